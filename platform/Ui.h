@@ -1,0 +1,178 @@
+// The retained user interface: a portrait canvas of 1080 x 1920 reference
+// units, rect layout by anchor / pivot / size, and the elements the game
+// shows and hides by object (labels, buttons, images with a fill, panels,
+// text fields, and a scroll-view whose content can be dragged).
+//
+// UI objects are ordinary scene objects under an object with a Canvas; their
+// drawing order follows the hierarchy (later siblings draw on top). Pointer
+// events go to the topmost shown element under the pointer that takes
+// pointers (raycastTarget); an element on top takes the click and whatever
+// lies under it gets nothing. A hidden element neither takes nor blocks.
+//
+// Depends on: Engine. Offers: UI components and the event system.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Engine.h"
+
+namespace eng {
+
+constexpr float kCanvasWidth = 1080.0f;
+constexpr float kCanvasHeight = 1920.0f;
+
+// Canvas units: origin at the canvas's bottom-left corner, y up.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    Vec2 center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+};
+
+// Marks the root of the UI. One per scene.
+class Canvas : public Component {};
+
+// Placement inside the parent's rect (the canvas for top-level elements):
+// the anchor point (0..1 of the parent rect) plus `position` is where the
+// element's pivot (0..1 of its own size) sits.
+class UiRect : public Component {
+public:
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 position;  // canvas units from the anchor point
+    Vec2 size{100, 100};
+    // The element's rect in canvas units (computed through its parents).
+    Rect rect() const;
+};
+
+// Anything drawn in the UI. Needs a UiRect on the same object.
+class Graphic : public Component {
+public:
+    Color color{1, 1, 1, 1};
+    bool raycastTarget = true;  // takes (and so blocks) pointer events
+};
+
+// A filled rectangle, optionally with rounded corners and an outline.
+class Panel : public Graphic {
+public:
+    float cornerRadius = 0;
+    Color outline{0, 0, 0, 0};
+    float outlineWidth = 0;
+};
+
+// A filled shape whose visible part can be cut horizontally from the left.
+class Image : public Graphic {
+public:
+    float fillAmount = 1;  // 0..1, clamped when drawn
+    float cornerRadius = 0;
+    void setFillAmount(float f) { fillAmount = f; }
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Label : public Graphic {
+public:
+    Label() { raycastTarget = false; }
+    std::string text;  // UTF-8; "\n" breaks lines
+    float fontSize = 40;  // canvas units
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+    void setText(std::string t) { text = std::move(t); }
+};
+
+// A clickable element; draws as a Panel (with its label as a child object).
+class Button : public Panel {
+public:
+    using Listener = std::function<void()>;
+    bool interactable = true;
+    // Listeners bound when the scene is built; they survive removeAllListeners.
+    void bindInScene(Listener l) { sceneListeners_.push_back(std::move(l)); }
+    // Listeners added by code.
+    void addListener(Listener l) { codeListeners_.push_back(std::move(l)); }
+    void removeAllListeners() { codeListeners_.clear(); }
+    size_t listenerCount() const { return sceneListeners_.size() + codeListeners_.size(); }
+    // Calls every listener, scene-bound first (what a click does).
+    void click();
+
+private:
+    std::vector<Listener> sceneListeners_;
+    std::vector<Listener> codeListeners_;
+};
+
+// A single-line text field. Keyboard text goes to the focused field.
+class InputField : public Panel {
+public:
+    std::string text;
+    std::string placeholder;
+    float fontSize = 40;
+    bool focused = false;
+};
+
+struct PointerEvent {
+    int pointerId = 0;
+    Vec2 position;  // canvas units
+    Vec2 delta;     // since the previous drag event
+    Vec2 pressPosition;
+};
+
+// A viewport whose content child (`content`, e.g. a joystick knob) follows
+// the pointer while dragged and springs back elastically on release.
+// Subclasses hook the three events; call the base to keep the behaviour.
+class ScrollView : public Panel {
+public:
+    ObjectRef content;       // the dragged child, positioned by its UiRect
+    float elasticity = 0.1f; // seconds-ish time constant of the spring back
+    float maxOffset = -1;    // clamp of the content's offset from the centre; <0 none
+
+    virtual void onPointerDown(const PointerEvent& e);
+    virtual void onDrag(const PointerEvent& e);
+    virtual void onPointerUp(const PointerEvent& e);
+    void onUpdate() override;  // the elastic return while not dragged
+    bool dragging() const { return dragging_; }
+    Vec2 contentOffset() const;  // the content's offset from its rest position
+
+private:
+    bool dragging_ = false;
+};
+
+// Routes pointer events (canvas units) to the UI. One per engine; the window
+// backend and the scenario driver feed it.
+class UiEvents {
+public:
+    explicit UiEvents(Engine& engine) : engine_(engine) {}
+    // The topmost shown element taking pointers at p (canvas units), or nullptr.
+    GameObject* hitTest(Vec2 p) const;
+    void pointerDown(int id, Vec2 p);
+    void pointerMove(int id, Vec2 p);
+    void pointerUp(int id, Vec2 p);
+    // A click at the centre of obj, as a player's: down then up. Returns the
+    // object that took it (obj itself or what covers it), or nullptr.
+    GameObject* clickAt(GameObject& obj);
+    // Keyboard text for the focused field.
+    void textInput(const std::string& utf8);
+    void backspace();
+
+private:
+    struct Press {
+        int id;
+        ObjectRef target;
+        Vec2 start, last;
+        bool dragging;
+    };
+    Engine& engine_;
+    std::vector<Press> presses_;
+    ObjectRef focused_;
+};
+
+// Window pixels <-> canvas units for a window of w x h pixels: the canvas is
+// scaled uniformly to fit and centred (letterboxed).
+struct CanvasFit {
+    float scale = 0.5f;   // pixels per canvas unit
+    float offsetX = 0, offsetY = 0;  // pixels of the letterbox on the left / top
+    static CanvasFit forWindow(int w, int h);
+    Vec2 toCanvas(Vec2 pixel) const;   // pixel (y down) -> canvas (y up)
+    Vec2 toPixel(Vec2 canvas) const;
+};
+
+}  // namespace eng
