@@ -1,0 +1,28 @@
+// The enemy spawner on "direnshuaxin": one enemy per interval near one of
+// ten spawn points, up to a population cap counted by its children.
+#pragma once
+
+#include "Engine.h"
+
+class ShuaXin : public eng::Component {
+public:
+    static eng::Ref<ShuaXin> _shuaxin;
+    static ShuaXin* shuaxindanli();
+
+    eng::Template dir, dir1, dir2;  // the three enemy kinds
+    eng::ObjectRef shuaxin, shuaxin1, shuaxin2, shuaxin3, shuaxin4, shuaxin5, shuaxin6, shuaxin7, shuaxin8,
+        shuaxin9;  // spawn points 0..9
+    int32_t Num = 0;
+    int32_t Num1 = 0;
+    float timer = 0;
+    float shuadijiange = 0.2f;
+    int32_t shuadihuafei = 500;
+    bool isBoss = false;
+
+    // One interval upgrade without payment.
+    void shuaxinsudu();
+
+    void onCreate() override;
+    void onStart() override;
+    const eng::ClassInfo& classInfo() const override;
+};

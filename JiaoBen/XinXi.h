@@ -1,0 +1,18 @@
+// One toast: a short message that rises for two seconds and goes.
+#pragma once
+
+#include "Engine.h"
+#include "Ui.h"
+
+class XinXi : public eng::Component {
+public:
+    static eng::Ref<XinXi> _xinxi;  // the newest toast
+    static XinXi* xinxi();
+
+    eng::Ref<eng::Label> tex;  // the label showing the message
+
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+    const eng::ClassInfo& classInfo() const override;
+};

@@ -1,0 +1,24 @@
+// The game scene "YouXijiemian": its objects, names, tags and templates.
+//
+// The scene is built in two halves, then wired: the HUD (the canvas with the
+// manager and every panel, label, button and lock) and the world (the craft,
+// its launchers, the spawner, the joystick, the templates). Each half may
+// refer to objects of the other only in its wire step, which runs after both
+// halves exist, as editor references would.
+#pragma once
+
+#include "Engine.h"
+
+namespace scene {
+
+inline constexpr const char* kGameScene = "YouXijiemian";
+
+void buildHud(eng::Engine& e);   // scene/Hud.cpp
+void buildWorld(eng::Engine& e); // scene/World.cpp
+void wireHud(eng::Engine& e);    // scene/Hud.cpp: manager references to world objects
+void wireWorld(eng::Engine& e);  // scene/World.cpp: world references to HUD objects
+
+// Registers "YouXijiemian" with the engine.
+void registerGameScene(eng::Engine& e);
+
+}  // namespace scene
