@@ -1,0 +1,736 @@
+// The persistent key-value store on SQLite. See Store.h for the contract.
+//
+// File layout beside the save file <path>:
+//   <path>              the store (WAL mode, synchronous=NORMAL), with SQLite's
+//                       own <path>-wal / <path>-shm while it is open
+//   <path>.bak          a copy of the last file that opened cleanly (VACUUM INTO)
+//   <path>.corrupt-<N>  damaged files moved aside (with their -wal/-journal)
+//   <path>.new, <path>.restore, <path>.bak.tmp
+//                       temporary names, only ever renamed into place
+//
+// Schema (version 1, PRAGMA user_version = 1, PRAGMA application_id = 'IDLE'):
+//   kv(key TEXT, type INTEGER, value INTEGER, PRIMARY KEY(key, type)) WITHOUT ROWID
+// type 0 holds an int, type 1 a float stored as its 32 bits (as a signed
+// 32-bit integer), so every float, NaN payloads and -0 included, reads back
+// bit for bit.
+//
+// The whole store is read into memory at open (a save is small); reads are
+// served from there, writes change it at once and remember which keys are
+// pending; commit() writes the pending keys (and a pending deleteAll) in one
+// transaction.
+#include "Store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSchemaVersion = 1;
+constexpr int kApplicationId = 0x49444C45;  // "IDLE"
+constexpr const char* kCreateTable =
+    "CREATE TABLE kv(key TEXT NOT NULL, type INTEGER NOT NULL, value INTEGER NOT NULL, "
+    "PRIMARY KEY(key, type)) WITHOUT ROWID";
+constexpr int kBusyTimeoutMs = 100;
+constexpr const char* kSidecars[] = {"-wal", "-journal", "-shm"};
+
+enum Type { kInt = 0, kFloat = 1 };
+
+using Map = std::map<std::string, int32_t, std::less<>>;
+using KeySet = std::set<std::string, std::less<>>;
+
+struct Maps {
+    Map values[2];
+};
+
+enum class Status { Ok, Corrupt, Unusable };
+
+struct Check {
+    Status status = Status::Ok;
+    std::string reason;
+};
+
+// Errors that say something about the environment (locks, permissions, memory,
+// disk space) rather than about the file's content: such a file is not moved
+// aside.
+bool environmental(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+    case SQLITE_AUTH:
+    case SQLITE_INTERRUPT:
+    case SQLITE_PROTOCOL:
+        return true;
+    case SQLITE_IOERR:
+        // A failing read of the content counts as damage; lock, shared-memory
+        // and other I/O failures do not.
+        return rc != SQLITE_IOERR_READ && rc != SQLITE_IOERR_SHORT_READ;
+    default:
+        return false;
+    }
+}
+
+std::string sqliteError(sqlite3* db, int rc) {
+    std::string s = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    s += " (code " + std::to_string(rc) + ")";
+    return s;
+}
+
+Check failure(sqlite3* db, int rc, const std::string& what) {
+    return {environmental(rc) ? Status::Unusable : Status::Corrupt, what + ": " + sqliteError(db, rc)};
+}
+
+bool exists(const std::string& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+bool fsyncFile(const std::string& p) {
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int r = ::fsync(fd);
+    ::close(fd);
+    return r == 0;
+}
+
+void fsyncParent(const std::string& p) {
+    fs::path parent = fs::path(p).parent_path();
+    std::string dir = parent.empty() ? "." : parent.string();
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+// rename() that fails with EEXIST instead of replacing an existing target.
+int renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+    if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str());
+    if (errno == EEXIST) return -1;
+    if (exists(to)) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+}
+
+// Removes one of our own temporary files (and SQLite's files beside it).
+void removeTemp(const std::string& p) {
+    ::unlink(p.c_str());
+    for (const char* s : kSidecars) ::unlink((p + s).c_str());
+}
+
+// Moves <path> and its SQLite sidecar files (whichever exist) to the first
+// free <path>.corrupt-<N>. Returns the new name of <path> (or of the first
+// sidecar moved when <path> itself is absent), or "" with err set.
+std::string moveAside(const std::string& path, std::string& err) {
+    for (int n = 1; n < 1000000; ++n) {
+        std::string aside = path + ".corrupt-" + std::to_string(n);
+        bool taken = exists(aside);
+        for (const char* s : kSidecars) taken = taken || exists(aside + s);
+        if (taken) continue;
+        std::string moved;
+        if (exists(path)) {
+            if (renameNoReplace(path, aside) != 0) {
+                if (errno == EEXIST) continue;
+                err = "cannot rename " + path + " to " + aside + ": " + errnoText();
+                return "";
+            }
+            moved = aside;
+        }
+        for (const char* s : kSidecars) {
+            if (!exists(path + s)) continue;
+            if (renameNoReplace(path + s, aside + s) != 0) {
+                // A -shm file is rebuilt by SQLite and may stay; a stale -wal
+                // or -journal must not meet another database under <path>.
+                if (std::string(s) == "-shm") continue;
+                err = "cannot rename " + path + s + " to " + aside + s + ": " + errnoText();
+                return "";
+            }
+            if (moved.empty()) moved = aside + s;
+        }
+        fsyncParent(path);
+        if (moved.empty()) err = "nothing to move";
+        return moved;
+    }
+    err = "no free name " + path + ".corrupt-<N>";
+    return "";
+}
+
+// Copies a file to `to` (replacing it) and flushes it to disk.
+bool copyFile(const std::string& from, const std::string& to, std::string& err) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        err = "cannot read " + from + ": " + errnoText();
+        return false;
+    }
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        err = "cannot write " + to + ": " + errnoText();
+        ::close(in);
+        return false;
+    }
+    char buf[1 << 16];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = "cannot read " + from + ": " + errnoText();
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) {
+                err = "cannot write " + to + ": " + errnoText();
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    if (ok && ::fsync(out) != 0) {
+        err = "cannot flush " + to + ": " + errnoText();
+        ok = false;
+    }
+    ::close(in);
+    if (::close(out) != 0 && ok) {
+        err = "cannot write " + to + ": " + errnoText();
+        ok = false;
+    }
+    return ok;
+}
+
+// Runs SQL without results (no user data in it).
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Runs a statement returning one row with one column; text result.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(st, 0);
+        out.assign(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        out.clear();
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+int queryInt(sqlite3* db, const char* sql, long long& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(st);
+    out = 0;
+    if (rc == SQLITE_ROW) {
+        out = sqlite3_column_int64(st, 0);
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+void hardenConnection(sqlite3* db) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+}
+
+// Checks that the connection holds a sound store of our schema and reads it.
+Check validateAndLoad(sqlite3* db, Maps& out) {
+    std::string text;
+    int rc = queryText(db, "PRAGMA integrity_check", text);
+    if (rc != SQLITE_OK) return failure(db, rc, "cannot read it");
+    if (text != "ok") return {Status::Corrupt, "integrity check failed: " + text};
+
+    long long appId = 0, version = 0, objects = 0;
+    if ((rc = queryInt(db, "PRAGMA application_id", appId)) != SQLITE_OK ||
+        (rc = queryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
+        (rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
+        return failure(db, rc, "cannot read its schema");
+    if (objects == 0 && appId == 0 && version == 0)
+        return {Status::Corrupt, "it is an empty database without the store's schema"};
+    if (appId != kApplicationId)
+        return {Status::Corrupt, "wrong schema: application_id is " + std::to_string(appId) + ", not the store's"};
+    if (version != kSchemaVersion)
+        return {Status::Corrupt, "wrong schema: version " + std::to_string(version) + ", expected " +
+                                     std::to_string(kSchemaVersion)};
+    std::string sql;
+    if ((rc = queryText(db, "SELECT sql FROM sqlite_schema WHERE type='table' AND name='kv'", sql)) != SQLITE_OK)
+        return failure(db, rc, "cannot read its schema");
+    if (objects != 1 || sql != kCreateTable) return {Status::Corrupt, "wrong schema: not the store's kv table"};
+
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return failure(db, rc, "cannot read it");
+    Maps maps;
+    Check result;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        long long type = sqlite3_column_int64(st, 1);
+        long long value = sqlite3_column_int64(st, 2);
+        if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_INTEGER ||
+            sqlite3_column_type(st, 2) != SQLITE_INTEGER || (type != kInt && type != kFloat) ||
+            value < INT32_MIN || value > INT32_MAX) {
+            result = {Status::Corrupt, "a row of the kv table holds values the store never writes"};
+            break;
+        }
+        const unsigned char* k = sqlite3_column_text(st, 0);
+        std::string key(k ? reinterpret_cast<const char*>(k) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        maps.values[type][std::move(key)] = static_cast<int32_t>(value);
+    }
+    if (result.status == Status::Ok && rc != SQLITE_DONE) result = failure(db, rc, "cannot read it");
+    sqlite3_finalize(st);
+    if (result.status == Status::Ok) out = std::move(maps);
+    return result;
+}
+
+// Opens an existing file and checks it. On success the connection is handed
+// to *keep (when keep is given) or closed.
+Check inspect(const std::string& file, sqlite3** keep, Maps& out) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        Check c = failure(db, rc, "cannot open it");
+        sqlite3_close_v2(db);
+        return c;
+    }
+    hardenConnection(db);
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close_v2(db);
+        return {Status::Unusable, "it can only be opened read-only"};
+    }
+    Check c = validateAndLoad(db, out);
+    if (c.status == Status::Ok && keep) {
+        *keep = db;
+    } else {
+        sqlite3_close_v2(db);
+    }
+    return c;
+}
+
+// Writes the schema into a new, empty database connection.
+int createSchema(sqlite3* db) {
+    int rc = exec(db, "BEGIN");
+    if (rc == SQLITE_OK) rc = exec(db, kCreateTable);
+    if (rc == SQLITE_OK) rc = exec(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
+    if (rc == SQLITE_OK) rc = exec(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    else exec(db, "ROLLBACK");
+    return rc;
+}
+
+// Creates an empty store at `path`: built under a temporary name, then renamed
+// into place, so a crash never leaves a half-made file under `path`.
+bool createFresh(const std::string& path, std::string& err) {
+    std::string tmp = path + ".new";
+    removeTemp(tmp);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        hardenConnection(db);
+        rc = createSchema(db);
+    }
+    if (rc != SQLITE_OK) err = "cannot create " + tmp + ": " + sqliteError(db, rc);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) {
+        removeTemp(tmp);
+        return false;
+    }
+    if (!fsyncFile(tmp) || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        err = "cannot move " + tmp + " to " + path + ": " + errnoText();
+        removeTemp(tmp);
+        return false;
+    }
+    fsyncParent(path);
+    return true;
+}
+
+// Copies the backup into place under `path` if it is a sound store. A damaged
+// backup is moved aside. `why` says why nothing was restored.
+bool restoreBackup(const std::string& path, const std::string& bak, std::string& why) {
+    if (!exists(bak)) {
+        why = "there is no backup";
+        return false;
+    }
+    std::string tmp = path + ".restore";
+    removeTemp(tmp);
+    if (!copyFile(bak, tmp, why)) {
+        removeTemp(tmp);
+        return false;
+    }
+    Maps ignored;
+    Check c = inspect(tmp, nullptr, ignored);
+    if (c.status != Status::Ok) {
+        removeTemp(tmp);
+        why = "the backup " + bak + " is not usable either (" + c.reason + ")";
+        if (c.status == Status::Corrupt) {
+            std::string err;
+            std::string aside = moveAside(bak, err);
+            if (!aside.empty()) {
+                why += "; it was moved aside to " + aside;
+            } else {
+                why += "; it could not be moved aside: " + err;
+            }
+        }
+        return false;
+    }
+    for (const char* s : kSidecars) ::unlink((tmp + s).c_str());  // left by the check, if any
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        why = "cannot move " + tmp + " to " + path + ": " + errnoText();
+        removeTemp(tmp);
+        return false;
+    }
+    fsyncParent(path);
+    return true;
+}
+
+// Writes a consistent copy of the open store (WAL content included) to `bak`:
+// VACUUM INTO a temporary name, flush, rename.
+bool writeBackup(sqlite3* db, const std::string& bak, std::string& err) {
+    std::string tmp = bak + ".tmp";
+    removeTemp(tmp);
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "VACUUM INTO ?", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, tmp.c_str(), static_cast<int>(tmp.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) err = "cannot write " + tmp + ": " + sqliteError(db, rc);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK) {
+        removeTemp(tmp);
+        return false;
+    }
+    if (!fsyncFile(tmp) || ::rename(tmp.c_str(), bak.c_str()) != 0) {
+        err = "cannot move " + tmp + " to " + bak + ": " + errnoText();
+        removeTemp(tmp);
+        return false;
+    }
+    fsyncParent(bak);
+    return true;
+}
+
+class SqliteStore final : public Store {
+public:
+    SqliteStore(sqlite3* db, Log* log, std::unique_ptr<Log> ownLog, std::string path, std::string note, Maps maps)
+        : db_(db), log_(log), ownLog_(std::move(ownLog)), path_(std::move(path)), note_(std::move(note)),
+          maps_(std::move(maps)) {}
+
+    ~SqliteStore() override {
+        for (sqlite3_stmt* st : {begin_, commit_, rollback_, deleteAll_, upsert_}) sqlite3_finalize(st);
+        sqlite3_close_v2(db_);
+    }
+
+    // Sets the journal mode and prepares the statements. Returns "" or an error.
+    std::string prepare(bool wal) {
+        if (wal) {
+            std::string mode;
+            int rc = queryText(db_, "PRAGMA journal_mode = WAL", mode);
+            if (rc != SQLITE_OK) return "cannot set the journal mode: " + sqliteError(db_, rc);
+            // Without WAL (a file system without shared memory) the rollback
+            // journal is used; FULL keeps it safe there.
+            rc = exec(db_, mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL");
+            if (rc != SQLITE_OK) return "cannot set synchronous: " + sqliteError(db_, rc);
+        }
+        struct {
+            sqlite3_stmt** st;
+            const char* sql;
+        } stmts[] = {
+            {&begin_, "BEGIN IMMEDIATE"},
+            {&commit_, "COMMIT"},
+            {&rollback_, "ROLLBACK"},
+            {&deleteAll_, "DELETE FROM kv"},
+            {&upsert_, "INSERT OR REPLACE INTO kv(key, type, value) VALUES (?1, ?2, ?3)"},
+        };
+        for (auto& s : stmts) {
+            int rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr);
+            if (rc != SQLITE_OK) return std::string("cannot prepare ") + s.sql + ": " + sqliteError(db_, rc);
+        }
+        return "";
+    }
+
+    int getInt(std::string_view key, int def) const override {
+        auto it = maps_.values[kInt].find(key);
+        return it == maps_.values[kInt].end() ? def : it->second;
+    }
+    float getFloat(std::string_view key, float def) const override {
+        auto it = maps_.values[kFloat].find(key);
+        return it == maps_.values[kFloat].end() ? def : std::bit_cast<float>(it->second);
+    }
+    bool hasInt(std::string_view key) const override { return maps_.values[kInt].count(key) != 0; }
+    bool hasFloat(std::string_view key) const override { return maps_.values[kFloat].count(key) != 0; }
+    void setInt(std::string_view key, int value) override { set(kInt, key, static_cast<int32_t>(value)); }
+    void setFloat(std::string_view key, float value) override { set(kFloat, key, std::bit_cast<int32_t>(value)); }
+
+    void deleteAll() override {
+        for (int t : {kInt, kFloat}) {
+            maps_.values[t].clear();
+            pending_[t].clear();
+        }
+        pendingDeleteAll_ = true;
+    }
+
+    bool commit() override {
+        if (!dirty()) return true;
+        std::string err;
+        if (!write(err)) {
+            if (!sqlite3_get_autocommit(db_)) step(rollback_, nullptr);
+            ++failures_;
+            // Log the first failure of a run and then now and then, not every frame.
+            if (failures_ == 1 || failures_ % 600 == 0)
+                log_->error("store: cannot save to " + path_ + " (" + err + "); the changes are kept for the next try" +
+                            (failures_ > 1 ? " [" + std::to_string(failures_) + " failures in a row]" : ""));
+            return false;
+        }
+        if (failures_ > 0) log_->info("store: saving to " + path_ + " works again");
+        failures_ = 0;
+        pendingDeleteAll_ = false;
+        pending_[kInt].clear();
+        pending_[kFloat].clear();
+        return true;
+    }
+
+    bool dirty() const override { return pendingDeleteAll_ || !pending_[kInt].empty() || !pending_[kFloat].empty(); }
+    const std::string& recoveryNote() const override { return note_; }
+    const std::string& path() const override { return path_; }
+
+private:
+    void set(int type, std::string_view key, int32_t value) {
+        Map& m = maps_.values[type];
+        auto it = m.find(key);
+        if (it != m.end()) {
+            if (it->second == value) return;  // unchanged (floats compared bit for bit)
+            it->second = value;
+        } else {
+            m.emplace(std::string(key), value);
+        }
+        if (!pending_[type].count(key)) pending_[type].emplace(key);
+    }
+
+    // Steps a statement to completion; on failure fills err.
+    bool step(sqlite3_stmt* st, std::string* err) {
+        int rc = sqlite3_step(st);
+        bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+        if (!ok && err) *err = sqliteError(db_, rc);
+        sqlite3_reset(st);
+        return ok;
+    }
+
+    bool write(std::string& err) {
+        if (!step(begin_, &err)) return false;
+        if (pendingDeleteAll_ && !step(deleteAll_, &err)) return false;
+        for (int t : {kInt, kFloat}) {
+            for (const std::string& key : pending_[t]) {
+                auto it = maps_.values[t].find(key);
+                if (it == maps_.values[t].end()) continue;  // cannot happen: no single-key delete
+                sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+                sqlite3_bind_int(upsert_, 2, t);
+                sqlite3_bind_int(upsert_, 3, it->second);
+                bool ok = step(upsert_, &err);
+                sqlite3_clear_bindings(upsert_);
+                if (!ok) return false;
+            }
+        }
+        return step(commit_, &err);
+    }
+
+    sqlite3* db_;
+    Log* log_;
+    std::unique_ptr<Log> ownLog_;
+    std::string path_;
+    std::string note_;
+    Maps maps_;
+    KeySet pending_[2];
+    bool pendingDeleteAll_ = false;
+    int failures_ = 0;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
+    if (path.empty()) {
+        log.error("store: no save file path given");
+        return nullptr;
+    }
+    std::error_code ec;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, ec);
+        if (ec || !fs::is_directory(parent, ec)) {
+            log.error("store: cannot create the folder " + parent.string() + " for the save file" +
+                      (ec ? ": " + ec.message() : ""));
+            return nullptr;
+        }
+    }
+    bool present = exists(path);
+    if (present && !fs::is_regular_file(path, ec)) {
+        log.error("store: cannot use " + path + " as the save file: it is not a regular file");
+        return nullptr;
+    }
+
+    const std::string bak = path + ".bak";
+    std::string note;
+    sqlite3* db = nullptr;
+    Maps maps;
+    bool cleanOpen = false;
+
+    if (present) {
+        Check c = inspect(path, &db, maps);
+        if (c.status == Status::Unusable) {
+            log.error("store: cannot use the save file " + path + ": " + c.reason);
+            return nullptr;
+        }
+        if (c.status == Status::Ok) {
+            cleanOpen = true;
+        } else {
+            std::string err;
+            std::string aside = moveAside(path, err);
+            if (aside.empty()) {
+                log.error("store: the save file " + path + " is damaged (" + c.reason +
+                          ") and could not be moved aside (" + err + "); not using it");
+                return nullptr;
+            }
+            std::string what = "store: the save file " + path + " is damaged (" + c.reason +
+                               "); it was moved aside to " + aside;
+            std::string why;
+            if (restoreBackup(path, bak, why)) {
+                log.error(what + " and the backup " + bak + " was restored");
+                note = "存档已损坏，已从备份恢复";
+            } else {
+                log.error(what + "; " + why + ", so the store starts empty");
+                note = "存档已损坏，已重新开始";
+                if (!createFresh(path, err)) {
+                    log.error("store: " + err);
+                    return nullptr;
+                }
+            }
+        }
+    } else {
+        // A journal without its database must not meet a new one under this name.
+        if (exists(path + "-wal") || exists(path + "-journal")) {
+            std::string err;
+            std::string aside = moveAside(path, err);
+            if (aside.empty()) {
+                log.error("store: a stray journal of the missing save file " + path + " could not be moved aside (" +
+                          err + ")");
+                return nullptr;
+            }
+            log.error("store: the save file " + path + " is missing but its journal was there; moved it aside to " +
+                      aside);
+        }
+        std::string why;
+        if (exists(bak)) {
+            if (restoreBackup(path, bak, why)) {
+                log.error("store: the save file " + path + " is missing; the backup " + bak + " was restored");
+                note = "存档丢失，已从备份恢复";
+            } else {
+                log.error("store: the save file " + path + " is missing and " + why + ", so the store starts empty");
+                note = "存档已损坏，已重新开始";
+            }
+        }
+        if (!exists(path)) {
+            std::string err;
+            if (!createFresh(path, err)) {
+                log.error("store: " + err);
+                return nullptr;
+            }
+            if (note.empty()) log.info("store: created a new save file " + path);
+        }
+    }
+
+    if (!db) {
+        Check c = inspect(path, &db, maps);
+        if (c.status != Status::Ok) {
+            log.error("store: cannot use the save file " + path + ": " + c.reason);
+            return nullptr;
+        }
+    }
+    auto store = std::make_unique<SqliteStore>(db, &log, nullptr, path, note, std::move(maps));
+    if (std::string err = store->prepare(true); !err.empty()) {
+        log.error("store: cannot use the save file " + path + ": " + err);
+        return nullptr;
+    }
+    if (cleanOpen) {
+        std::string err;
+        if (!writeBackup(db, bak, err)) log.error("store: cannot write the backup of " + path + ": " + err);
+    }
+    return store;
+}
+
+std::unique_ptr<Store> Store::inMemory() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    hardenConnection(db);
+    if (createSchema(db) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    auto ownLog = std::make_unique<Log>();
+    Log* log = ownLog.get();
+    auto store = std::make_unique<SqliteStore>(db, log, std::move(ownLog), ":memory:", "", Maps{});
+    if (!store->prepare(false).empty()) return nullptr;
+    return store;
+}
+
+std::string Store::defaultPath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // The XDG spec says to ignore a relative XDG_DATA_HOME.
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/idleshooter/save.db";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && h[0]) {
+        home = h;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+        home = pw->pw_dir;
+    }
+    if (home.empty()) return "idleshooter/save.db";
+    return home + "/.local/share/idleshooter/save.db";
+}
+
+}  // namespace eng

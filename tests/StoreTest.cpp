@@ -1,0 +1,777 @@
+// Tests of the persistent key-value store (platform/Store).
+#include "Store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cfloat>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::Log;
+using eng::Store;
+
+const std::string kNoteRestored = "存档已损坏，已从备份恢复";
+const std::string kNoteFresh = "存档已损坏，已重新开始";
+const std::string kNoteMissingRestored = "存档丢失，已从备份恢复";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool hasErrorContaining(const Log& log, const std::string& text) {
+    for (auto& l : log.lines())
+        if (l.error && l.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::string allLines(const Log& log) {
+    std::string s;
+    for (auto& l : log.lines()) s += (l.error ? "[error] " : "") + l.text + "\n";
+    return s;
+}
+
+// Runs SQL on a raw connection to the file (to build wrong files, hold locks).
+void rawExec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    std::string msg = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << msg;
+}
+
+fs::path makeTempDir() {
+    static int counter = 0;
+    fs::path base = fs::temp_directory_path();
+    for (;;) {
+        fs::path p = base / ("storetest-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        if (fs::create_directory(p)) return p;
+    }
+}
+
+class TempDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = makeTempDir();
+        path_ = (dir_ / "save.db").string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::unique_ptr<Store> open() { return Store::open(path_, log_); }
+    // Opens, asserting the file opened cleanly.
+    std::unique_ptr<Store> openClean() {
+        auto s = open();
+        EXPECT_NE(s, nullptr) << allLines(log_);
+        if (s) {
+            EXPECT_EQ(s->recoveryNote(), "") << allLines(log_);
+        }
+        return s;
+    }
+
+    fs::path dir_;
+    std::string path_;
+    Log log_;
+};
+
+// ---------------------------------------------------------------------------
+// Semantics, the same for the file and the in-memory store.
+
+enum class Backend { Memory, File };
+
+class StoreSemanticsTest : public TempDirTest, public ::testing::WithParamInterface<Backend> {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        store_ = GetParam() == Backend::Memory ? Store::inMemory() : Store::open(path_, log_);
+        ASSERT_NE(store_, nullptr) << allLines(log_);
+    }
+    std::unique_ptr<Store> store_;
+};
+
+TEST_P(StoreSemanticsTest, MissingKeysGiveTheDefault) {
+    EXPECT_EQ(store_->getInt("nope", 17), 17);
+    EXPECT_EQ(store_->getInt("nope", -3), -3);
+    EXPECT_EQ(store_->getFloat("nope", 2.5f), 2.5f);
+    EXPECT_FALSE(store_->hasInt("nope"));
+    EXPECT_FALSE(store_->hasFloat("nope"));
+    EXPECT_FALSE(store_->dirty());
+    EXPECT_EQ(store_->recoveryNote(), "");
+}
+
+TEST_P(StoreSemanticsTest, IntsAndFloatsAreSeparatePerKey) {
+    store_->setInt("k", 5);
+    EXPECT_TRUE(store_->hasInt("k"));
+    EXPECT_FALSE(store_->hasFloat("k"));
+    EXPECT_EQ(store_->getFloat("k", 9.f), 9.f);
+
+    store_->setFloat("k", 1.25f);
+    EXPECT_EQ(store_->getInt("k", 0), 5);
+    EXPECT_EQ(store_->getFloat("k", 0.f), 1.25f);
+
+    store_->setFloat("f", 3.5f);
+    EXPECT_FALSE(store_->hasInt("f"));
+    EXPECT_EQ(store_->getInt("f", -1), -1);
+
+    ASSERT_TRUE(store_->commit());
+    EXPECT_EQ(store_->getInt("k", 0), 5);
+    EXPECT_EQ(store_->getFloat("k", 0.f), 1.25f);
+    EXPECT_FALSE(store_->hasInt("f"));
+}
+
+TEST_P(StoreSemanticsTest, WritesAreSeenAtOnceAndOverwrite) {
+    store_->setInt("a", 1);
+    EXPECT_EQ(store_->getInt("a", 0), 1);
+    store_->setInt("a", 2);
+    EXPECT_EQ(store_->getInt("a", 0), 2);
+    ASSERT_TRUE(store_->commit());
+    store_->setInt("a", 3);
+    EXPECT_EQ(store_->getInt("a", 0), 3);
+}
+
+TEST_P(StoreSemanticsTest, DirtyUntilCommitted) {
+    EXPECT_TRUE(store_->commit());  // nothing to do
+    store_->setInt("a", 1);
+    EXPECT_TRUE(store_->dirty());
+    ASSERT_TRUE(store_->commit());
+    EXPECT_FALSE(store_->dirty());
+    store_->setInt("a", 1);  // the same value again: nothing to write
+    EXPECT_FALSE(store_->dirty());
+    store_->setFloat("a", 0.f);
+    EXPECT_TRUE(store_->dirty());
+    ASSERT_TRUE(store_->commit());
+    store_->setFloat("a", -0.f);  // a different float bit pattern
+    EXPECT_TRUE(store_->dirty());
+    ASSERT_TRUE(store_->commit());
+    store_->deleteAll();
+    EXPECT_TRUE(store_->dirty());
+    ASSERT_TRUE(store_->commit());
+    EXPECT_FALSE(store_->dirty());
+}
+
+TEST_P(StoreSemanticsTest, DeleteAllIsSeenAtOnce) {
+    store_->setInt("a", 1);
+    store_->setFloat("b", 2.f);
+    ASSERT_TRUE(store_->commit());
+    store_->setInt("c", 3);
+    store_->deleteAll();
+    EXPECT_FALSE(store_->hasInt("a"));
+    EXPECT_FALSE(store_->hasFloat("b"));
+    EXPECT_FALSE(store_->hasInt("c"));
+    store_->setInt("d", 4);
+    EXPECT_EQ(store_->getInt("d", 0), 4);
+    ASSERT_TRUE(store_->commit());
+    EXPECT_FALSE(store_->hasInt("a"));
+    EXPECT_EQ(store_->getInt("d", 0), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreSemanticsTest, ::testing::Values(Backend::Memory, Backend::File),
+                         [](const auto& info) { return info.param == Backend::Memory ? "Memory" : "File"; });
+
+TEST(StoreInMemoryTest, HasNoFileAndCommits) {
+    auto s = Store::inMemory();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->path(), ":memory:");
+    s->setInt("a", 1);
+    EXPECT_TRUE(s->commit());
+    EXPECT_FALSE(s->dirty());
+    EXPECT_EQ(s->getInt("a", 0), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Persistence.
+
+using StoreFileTest = TempDirTest;
+
+TEST_F(StoreFileTest, CommittedValuesSurviveReopen) {
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->path(), path_);
+        s->setInt("level", 12);
+        s->setFloat("level", 0.75f);
+        s->setFloat("gold", 1234.5f);
+        ASSERT_TRUE(s->commit());
+    }
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getInt("level", 0), 12);
+    EXPECT_EQ(s->getFloat("level", 0.f), 0.75f);
+    EXPECT_EQ(s->getFloat("gold", 0.f), 1234.5f);
+    EXPECT_FALSE(s->hasInt("gold"));
+    EXPECT_FALSE(s->dirty());
+}
+
+TEST_F(StoreFileTest, UncommittedWritesAreLostCommittedOnesKept) {
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        s->setInt("kept", 1);
+        ASSERT_TRUE(s->commit());
+        s->setInt("kept", 2);
+        s->setInt("lost", 3);
+        s->setFloat("lostf", 4.f);
+    }
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getInt("kept", 0), 1);
+    EXPECT_FALSE(s->hasInt("lost"));
+    EXPECT_FALSE(s->hasFloat("lostf"));
+}
+
+TEST_F(StoreFileTest, DeleteAllAndLaterWritesLandTogether) {
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        s->setInt("old", 1);
+        s->setFloat("oldf", 1.f);
+        ASSERT_TRUE(s->commit());
+        s->deleteAll();
+        s->setInt("new", 2);
+        // Not committed: neither the deletion nor the write reaches the file.
+    }
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getInt("old", 0), 1);
+        EXPECT_EQ(s->getFloat("oldf", 0.f), 1.f);
+        EXPECT_FALSE(s->hasInt("new"));
+        s->deleteAll();
+        s->setInt("new", 2);
+        s->setFloat("old", 5.f);
+        ASSERT_TRUE(s->commit());
+    }
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->hasInt("old"));
+    EXPECT_FALSE(s->hasFloat("oldf"));
+    EXPECT_EQ(s->getInt("new", 0), 2);
+    EXPECT_EQ(s->getFloat("old", 0.f), 5.f);
+}
+
+TEST_F(StoreFileTest, CreatesParentFolders) {
+    path_ = (dir_ / "a" / "b" / "c" / "save.db").string();
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        s->setInt("x", 1);
+        ASSERT_TRUE(s->commit());
+    }
+    EXPECT_TRUE(fs::is_regular_file(path_));
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getInt("x", 0), 1);
+}
+
+TEST_F(StoreFileTest, UnusablePathGivesNullAndLogs) {
+    writeFile(dir_ / "file", "not a folder");
+    EXPECT_EQ(Store::open((dir_ / "file" / "save.db").string(), log_), nullptr);
+    EXPECT_TRUE(hasErrorContaining(log_, "cannot create the folder")) << allLines(log_);
+
+    log_.clear();
+    fs::create_directory(dir_ / "adir");
+    EXPECT_EQ(Store::open((dir_ / "adir").string(), log_), nullptr);
+    EXPECT_TRUE(hasErrorContaining(log_, "not a regular file")) << allLines(log_);
+}
+
+TEST_F(StoreFileTest, OpenKeepsABackupOfTheGoodFileWalIncluded) {
+    auto first = openClean();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(fs::exists(path_ + ".bak"));  // a new file has nothing worth a backup
+    first->setInt("a", 1);
+    first->setFloat("b", 2.5f);
+    ASSERT_TRUE(first->commit());
+    // `first` stays open, so its commit sits in the WAL, as after a crash.
+    ASSERT_TRUE(fs::exists(path_ + "-wal"));
+    {
+        auto second = openClean();
+        ASSERT_NE(second, nullptr);
+    }
+    ASSERT_TRUE(fs::exists(path_ + ".bak"));
+    EXPECT_FALSE(fs::exists(path_ + ".bak.tmp"));
+    first->setInt("a", 99);  // later changes are not in the backup
+    ASSERT_TRUE(first->commit());
+    first.reset();
+
+    fs::create_directory(dir_ / "copy");
+    fs::copy_file(path_ + ".bak", dir_ / "copy" / "save.db");
+    auto copy = Store::open((dir_ / "copy" / "save.db").string(), log_);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->recoveryNote(), "");
+    EXPECT_EQ(copy->getInt("a", 0), 1);
+    EXPECT_EQ(copy->getFloat("b", 0.f), 2.5f);
+}
+
+TEST_F(StoreFileTest, FailedCommitLogsAndKeepsTheChanges) {
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    s->setInt("a", 1);
+    s->setInt("b", 2);
+    ASSERT_TRUE(s->commit());
+
+    // Another connection holds the write lock: the commit fails (busy).
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s->deleteAll();
+    s->setInt("c", 3);
+    log_.clear();
+    EXPECT_FALSE(s->commit());
+    EXPECT_TRUE(s->dirty());
+    EXPECT_TRUE(hasErrorContaining(log_, "cannot save")) << allLines(log_);
+    EXPECT_FALSE(s->hasInt("a"));
+    EXPECT_EQ(s->getInt("c", 0), 3);
+    EXPECT_FALSE(s->commit());  // still locked
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(s->commit());
+    EXPECT_FALSE(s->dirty());
+    s.reset();
+    s = openClean();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->hasInt("a"));
+    EXPECT_FALSE(s->hasInt("b"));
+    EXPECT_EQ(s->getInt("c", 0), 3);
+}
+
+TEST_F(StoreFileTest, MissingFileIsRestoredFromTheBackup) {
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        s->setInt("a", 7);
+        ASSERT_TRUE(s->commit());
+    }
+    openClean();  // writes the backup
+    ASSERT_TRUE(fs::exists(path_ + ".bak"));
+    fs::remove(path_);
+    auto s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->recoveryNote(), kNoteMissingRestored);
+    EXPECT_EQ(s->getInt("a", 0), 7);
+}
+
+TEST(StoreDefaultPathTest, FollowsXdgDataHomeThenHome) {
+    auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v) ::setenv(name, v->c_str(), 1);
+        else ::unsetenv(name);
+    };
+    auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(Store::defaultPath(), "/data/xdg/idleshooter/save.db");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Store::defaultPath(), "/home/player/.local/share/idleshooter/save.db");
+    ::setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(Store::defaultPath(), "/home/player/.local/share/idleshooter/save.db");
+    ::setenv("XDG_DATA_HOME", "relative/dir", 1);  // ignored, as the XDG spec says
+    EXPECT_EQ(Store::defaultPath(), "/home/player/.local/share/idleshooter/save.db");
+
+    restore("XDG_DATA_HOME", xdg);
+    restore("HOME", home);
+}
+
+// ---------------------------------------------------------------------------
+// Values read back exactly.
+
+class StoreFloatBitsTest : public TempDirTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(StoreFloatBitsTest, FloatReadsBackBitExactAfterReopen) {
+    float f = std::bit_cast<float>(GetParam());
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        s->setFloat("f", f);
+        EXPECT_EQ(std::bit_cast<uint32_t>(s->getFloat("f", 0.f)), GetParam());
+        ASSERT_TRUE(s->commit());
+    }
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->hasFloat("f"));
+    EXPECT_EQ(std::bit_cast<uint32_t>(s->getFloat("f", 0.f)), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoreFloatBitsTest,
+    ::testing::Values(std::bit_cast<uint32_t>(0.1f), std::bit_cast<uint32_t>(1.f / 3.f),
+                      std::bit_cast<uint32_t>(0.f), std::bit_cast<uint32_t>(-0.f),
+                      std::bit_cast<uint32_t>(16777216.f), std::bit_cast<uint32_t>(-123456.789f),
+                      std::bit_cast<uint32_t>(FLT_MIN), std::bit_cast<uint32_t>(FLT_MAX),
+                      std::bit_cast<uint32_t>(-FLT_MAX), std::bit_cast<uint32_t>(FLT_TRUE_MIN),
+                      std::bit_cast<uint32_t>(std::numeric_limits<float>::infinity()),
+                      std::bit_cast<uint32_t>(-std::numeric_limits<float>::infinity()),
+                      0x7fc00000u /* quiet NaN */, 0xffc00001u /* negative NaN with payload */,
+                      0x7fa00001u /* signalling NaN */));
+
+class StoreIntTest : public TempDirTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoreIntTest, IntReadsBackAfterReopen) {
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        s->setInt("i", GetParam());
+        ASSERT_TRUE(s->commit());
+    }
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getInt("i", 12345), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoreIntTest, ::testing::Values(0, 1, -1, 255, 65536, INT_MAX, INT_MIN));
+
+// ---------------------------------------------------------------------------
+// Hostile key names go through bound parameters and round-trip.
+
+const std::vector<std::string>& hostileKeys() {
+    static const std::vector<std::string> keys = {
+        "'; DROP TABLE kv; --",
+        "\"; DROP TABLE kv; --",
+        "it's",
+        "a\"b",
+        "x;y",
+        "semi;colon; DELETE FROM kv;",
+        "%s%n%d",
+        "?1",
+        ":name",
+        "",
+        " ",
+        "键名 🎮",
+        std::string("nul\0inside", 10),
+        std::string("nul\0other", 9),
+        std::string(5000, 'k'),
+        "\n\t\\",
+    };
+    return keys;
+}
+
+class StoreHostileKeyTest : public TempDirTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(StoreHostileKeyTest, RoundTrips) {
+    const std::string& key = hostileKeys()[GetParam()];
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        s->setInt("sentinel", 42);
+        ASSERT_TRUE(s->commit());
+        s->setInt(key, 7);
+        s->setFloat(key, 8.5f);
+        ASSERT_TRUE(s->commit());
+    }
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getInt(key, 0), 7);
+    EXPECT_EQ(s->getFloat(key, 0.f), 8.5f);
+    EXPECT_EQ(s->getInt("sentinel", 0), 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StoreHostileKeyTest, ::testing::Range<size_t>(0, hostileKeys().size()));
+
+TEST_F(StoreFileTest, HostileKeysStayDistinct) {
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        for (size_t i = 0; i < hostileKeys().size(); ++i) s->setInt(hostileKeys()[i], static_cast<int>(i));
+        ASSERT_TRUE(s->commit());
+    }
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    for (size_t i = 0; i < hostileKeys().size(); ++i)
+        EXPECT_EQ(s->getInt(hostileKeys()[i], -1), static_cast<int>(i)) << "key #" << i;
+    EXPECT_FALSE(s->hasInt("nul"));
+}
+
+// ---------------------------------------------------------------------------
+// Damaged files are kept aside; the backup is restored, else a fresh start.
+
+enum class Damage { Garbage, Empty, Truncated, ScribbledPage, OtherDatabase, WrongVersion, WrongColumns, BadRow };
+
+const char* damageName(Damage d) {
+    switch (d) {
+    case Damage::Garbage: return "Garbage";
+    case Damage::Empty: return "Empty";
+    case Damage::Truncated: return "Truncated";
+    case Damage::ScribbledPage: return "ScribbledPage";
+    case Damage::OtherDatabase: return "OtherDatabase";
+    case Damage::WrongVersion: return "WrongVersion";
+    case Damage::WrongColumns: return "WrongColumns";
+    case Damage::BadRow: return "BadRow";
+    }
+    return "?";
+}
+
+void damage(const std::string& path, Damage d) {
+    switch (d) {
+    case Damage::Garbage: {
+        std::mt19937 rng(7);
+        std::string bytes(8192, '\0');
+        for (char& c : bytes) c = static_cast<char>(rng());
+        writeFile(path, bytes);
+        break;
+    }
+    case Damage::Empty:
+        writeFile(path, "");
+        break;
+    case Damage::Truncated:
+        fs::resize_file(path, fs::file_size(path) / 2);
+        break;
+    case Damage::ScribbledPage: {
+        std::string bytes = readFile(path);
+        ASSERT_GT(bytes.size(), 3 * 4096u);
+        for (size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5 ^ (i * 31));
+        writeFile(path, bytes);
+        break;
+    }
+    case Damage::OtherDatabase:
+        fs::remove(path);
+        rawExec(path, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('me', 3);");
+        break;
+    case Damage::WrongVersion:
+        rawExec(path, "PRAGMA user_version = 7;");
+        break;
+    case Damage::WrongColumns:
+        fs::remove(path);
+        rawExec(path, "CREATE TABLE kv(key TEXT, value TEXT); PRAGMA user_version = 1;");
+        break;
+    case Damage::BadRow:
+        rawExec(path, "INSERT INTO kv(key, type, value) VALUES('evil', 9, 1);");
+        break;
+    }
+}
+
+struct DamageCase {
+    Damage damage;
+    bool withBackup;
+};
+
+class StoreDamageTest : public TempDirTest, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    // Fills the store with many keys (several pages) holding `value`.
+    void fill(Store& s, int value) {
+        for (int i = 0; i < 400; ++i) s.setInt("some/rather/long/key/name/number/" + std::to_string(i), value);
+        s.setInt("a", value);
+    }
+};
+
+TEST_P(StoreDamageTest, IsMovedAsideAndRecovered) {
+    const DamageCase c = GetParam();
+    if (c.withBackup) {
+        {
+            auto s = openClean();
+            ASSERT_NE(s, nullptr);
+            fill(*s, 1);
+            ASSERT_TRUE(s->commit());
+        }
+        {
+            auto s = openClean();  // backs up the file holding 1s
+            ASSERT_NE(s, nullptr);
+            fill(*s, 2);
+            ASSERT_TRUE(s->commit());
+        }
+        ASSERT_TRUE(fs::exists(path_ + ".bak"));
+    } else {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        fill(*s, 2);
+        ASSERT_TRUE(s->commit());
+        s.reset();
+        ASSERT_FALSE(fs::exists(path_ + ".bak"));
+    }
+    ASSERT_FALSE(fs::exists(path_ + "-wal"));
+    damage(path_, c.damage);
+    const std::string damaged = readFile(path_);
+    // A name taken by an earlier accident must not be reused.
+    writeFile(path_ + ".corrupt-1", "an older damaged file");
+
+    log_.clear();
+    auto s = open();
+    ASSERT_NE(s, nullptr) << allLines(log_);
+    const std::string aside = path_ + ".corrupt-2";
+    EXPECT_EQ(readFile(path_ + ".corrupt-1"), "an older damaged file");
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(readFile(aside), damaged);
+    EXPECT_TRUE(hasErrorContaining(log_, "is damaged")) << allLines(log_);
+    EXPECT_TRUE(hasErrorContaining(log_, aside)) << allLines(log_);
+    if (c.withBackup) {
+        EXPECT_EQ(s->recoveryNote(), kNoteRestored);
+        EXPECT_EQ(s->getInt("a", 0), 1);
+        EXPECT_EQ(s->getInt("some/rather/long/key/name/number/399", 0), 1);
+    } else {
+        EXPECT_EQ(s->recoveryNote(), kNoteFresh);
+        EXPECT_FALSE(s->hasInt("a"));
+    }
+    s->setInt("after", 5);
+    ASSERT_TRUE(s->commit());
+    s.reset();
+
+    // The recovered store is sound.
+    s = openClean();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getInt("after", 0), 5);
+    EXPECT_EQ(readFile(aside), damaged);
+}
+
+std::vector<DamageCase> damageCases() {
+    std::vector<DamageCase> v;
+    for (Damage d : {Damage::Garbage, Damage::Empty, Damage::Truncated, Damage::ScribbledPage, Damage::OtherDatabase,
+                     Damage::WrongVersion, Damage::WrongColumns, Damage::BadRow})
+        for (bool b : {true, false}) v.push_back({d, b});
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StoreDamageTest, ::testing::ValuesIn(damageCases()), [](const auto& info) {
+    return std::string(damageName(info.param.damage)) + (info.param.withBackup ? "_WithBackup" : "_NoBackup");
+});
+
+TEST_F(StoreFileTest, DamagedBackupIsMovedAsideToo) {
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        s->setInt("a", 1);
+        ASSERT_TRUE(s->commit());
+    }
+    openClean();
+    ASSERT_TRUE(fs::exists(path_ + ".bak"));
+    writeFile(path_, "garbage garbage garbage");
+    writeFile(path_ + ".bak", "backup garbage");
+    auto s = open();
+    ASSERT_NE(s, nullptr) << allLines(log_);
+    EXPECT_EQ(s->recoveryNote(), kNoteFresh);
+    EXPECT_FALSE(s->hasInt("a"));
+    EXPECT_EQ(readFile(path_ + ".corrupt-1"), "garbage garbage garbage");
+    EXPECT_EQ(readFile(path_ + ".bak.corrupt-1"), "backup garbage");
+    EXPECT_TRUE(hasErrorContaining(log_, path_ + ".corrupt-1")) << allLines(log_);
+}
+
+// ---------------------------------------------------------------------------
+// A process killed (SIGKILL) in the middle of a stream of commits leaves a
+// store that opens cleanly and holds exactly one frame.
+
+constexpr int kKeysPerFrame = 20;
+
+std::string frameKey(bool withDeleteAll, int frame, int j) {
+    // With deleteAll each frame writes one of three key sets, so a torn
+    // frame would show keys of two sets.
+    return withDeleteAll ? "set" + std::to_string(frame % 3) + "/k" + std::to_string(j) : "k" + std::to_string(j);
+}
+
+[[noreturn]] void commitForever(const std::string& path, int fd, bool withDeleteAll) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    Log log;
+    auto s = Store::open(path, log);
+    if (!s || !s->recoveryNote().empty()) ::_exit(2);
+    int frame = s->getInt("frame", 0);
+    for (int i = 0; i < 1000000; ++i) {
+        ++frame;
+        if (withDeleteAll) s->deleteAll();
+        s->setInt("frame", frame);
+        for (int j = 0; j < kKeysPerFrame; ++j) {
+            s->setInt(frameKey(withDeleteAll, frame, j), frame);
+            s->setFloat(frameKey(withDeleteAll, frame, j), static_cast<float>(frame) + 0.5f);
+        }
+        if (!s->commit()) ::_exit(3);
+        if (::write(fd, &frame, sizeof frame) != sizeof frame) ::_exit(4);
+    }
+    ::_exit(0);
+}
+
+class StoreKillTest : public TempDirTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoreKillTest, KilledMidStreamLeavesOneWholeFrame) {
+    const bool withDeleteAll = GetParam();
+    std::mt19937 rng(withDeleteAll ? 11 : 5);
+    int lastSeen = 0;
+    for (int round = 0; round < 8; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            commitForever(path_, fds[1], withDeleteAll);
+        }
+        ::close(fds[1]);
+        // Let the child get through a random number of commits, then a little
+        // random spin, then kill it wherever it is.
+        const int wanted = 2 + static_cast<int>(rng() % 60);
+        int acked = 0, seen = 0;
+        bool childAlive = true;
+        while (seen < wanted) {
+            int frame = 0;
+            ssize_t n = ::read(fds[0], &frame, sizeof frame);
+            if (n != sizeof frame) {
+                childAlive = false;
+                break;
+            }
+            acked = frame;
+            ++seen;
+        }
+        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(rng() % 400);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ::close(fds[0]);
+        ASSERT_TRUE(childAlive) << "child exited early, status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+        log_.clear();
+        auto s = open();
+        ASSERT_NE(s, nullptr) << allLines(log_);
+        ASSERT_EQ(s->recoveryNote(), "") << allLines(log_);
+        const int frame = s->getInt("frame", -1);
+        EXPECT_GE(frame, acked);  // every acknowledged commit is there
+        EXPECT_GT(frame, lastSeen);
+        lastSeen = frame;
+        for (int j = 0; j < kKeysPerFrame; ++j) {
+            EXPECT_EQ(s->getInt(frameKey(withDeleteAll, frame, j), -1), frame) << "round " << round << " key " << j;
+            EXPECT_EQ(s->getFloat(frameKey(withDeleteAll, frame, j), -1.f), static_cast<float>(frame) + 0.5f);
+            if (withDeleteAll) {
+                for (int other = 1; other <= 2; ++other) {
+                    EXPECT_FALSE(s->hasInt(frameKey(true, frame + other, j)));
+                    EXPECT_FALSE(s->hasFloat(frameKey(true, frame + other, j)));
+                }
+            }
+        }
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StoreKillTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "DeleteAllEachFrame" : "OverwriteEachFrame"; });
+
+}  // namespace
