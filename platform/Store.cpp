@@ -721,7 +721,7 @@ std::unique_ptr<Store> Store::inMemory() {
 
 std::string Store::defaultPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    // The XDG spec says to ignore a relative XDG_DATA_HOME.
+    // XDG base directories must be absolute; a relative one is ignored.
     if (xdg && xdg[0] == '/') return std::string(xdg) + "/idleshooter/save.db";
     std::string home;
     if (const char* h = std::getenv("HOME"); h && h[0]) {

@@ -398,7 +398,7 @@ TEST(StoreDefaultPathTest, FollowsXdgDataHomeThenHome) {
     EXPECT_EQ(Store::defaultPath(), "/home/player/.local/share/idleshooter/save.db");
     ::setenv("XDG_DATA_HOME", "", 1);
     EXPECT_EQ(Store::defaultPath(), "/home/player/.local/share/idleshooter/save.db");
-    ::setenv("XDG_DATA_HOME", "relative/dir", 1);  // ignored, as the XDG spec says
+    ::setenv("XDG_DATA_HOME", "relative/dir", 1);  // ignored: XDG base directories must be absolute
     EXPECT_EQ(Store::defaultPath(), "/home/player/.local/share/idleshooter/save.db");
 
     restore("XDG_DATA_HOME", xdg);
