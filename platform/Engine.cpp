@@ -106,7 +106,7 @@ void Component::invoke(std::string_view name, float delay) {
         return;
     }
     e.invokes_.push_back({Ref<Component>(this), std::string(name), std::max(0.0, double(delay)),
-                          e.time_.frameCount});
+                          e.nextTimerFrame()});
 }
 
 void Component::cancelInvokes() {
@@ -124,7 +124,7 @@ void Component::startRoutine(Routine r) {
         h.destroy();
         return;
     }
-    e.routines_.push_back({Ref<Component>(this), h, e.time_.frameCount});
+    e.routines_.push_back({Ref<Component>(this), h, e.nextTimerFrame()});
 }
 
 void Component::stopRoutines() {
@@ -488,8 +488,11 @@ void Engine::fixedStep() {
     time_.inFixedStep = false;
 }
 
+uint64_t Engine::nextTimerFrame() const { return time_.frameCount + (inFrame_ ? 1 : 0); }
+
 void Engine::runFrame(float dt) {
     if (quit_) return;
+    inFrame_ = true;
     if (!(dt >= 0)) dt = 0;
     {
         std::vector<std::function<void()>> posted;
@@ -544,6 +547,7 @@ void Engine::runFrame(float dt) {
 
     for (int b = 0; b < 3; ++b) input_.mousePressedThisFrame[b] = input_.mouseReleasedThisFrame[b] = false;
     ++time_.frameCount;
+    inFrame_ = false;
 }
 
 void Engine::advanceTimers() {
@@ -556,7 +560,7 @@ void Engine::advanceTimers() {
     for (size_t i = 0; i < nInv; ++i) {
         Component* c = invokes_[i].target.get();
         if (!c) continue;
-        if (invokes_[i].frame == frame || !c->gameObject().activeInHierarchy()) continue;
+        if (frame < invokes_[i].frame || !c->gameObject().activeInHierarchy()) continue;
         invokes_[i].remaining -= dt;
         if (invokes_[i].remaining > 1e-9) continue;
         std::string method = std::move(invokes_[i].method);
@@ -570,7 +574,7 @@ void Engine::advanceTimers() {
     const size_t nR = routines_.size();
     for (size_t i = 0; i < nR; ++i) {
         Component* c = routines_[i].owner.get();
-        if (!c || routines_[i].frame == frame || !c->gameObject().activeInHierarchy()) continue;
+        if (!c || frame < routines_[i].frame || !c->gameObject().activeInHierarchy()) continue;
         Routine::Handle h = routines_[i].h;
         auto& p = h.promise();
         bool ready = false;
@@ -588,7 +592,7 @@ void Engine::advanceTimers() {
         p.until = nullptr;
         h.resume();
         if (h.done()) routines_[i].owner = {};
-        else routines_[i].frame = frame;
+        else routines_[i].frame = frame + 1;
     }
     sweepRoutines();
 

@@ -472,12 +472,12 @@ private:
         Ref<Component> target;
         std::string method;
         double remaining;
-        uint64_t frame;  // frame it was made in; it starts counting the frame after
+        uint64_t frame;  // first frame in which it counts down
     };
     struct RunningRoutine {
         Ref<Component> owner;
         Routine::Handle h;
-        uint64_t frame;  // frame of its last suspension
+        uint64_t frame;  // first frame in which it may resume
     };
 
     GameObject* resolve(uint32_t index, uint32_t gen) const;
@@ -496,6 +496,8 @@ private:
     void buildScene(const std::string& name);
     void commitStore();
     static uint32_t nextGeneration();
+    // The first frame a timer made now may count in: the next one.
+    uint64_t nextTimerFrame() const;
 
     Time time_;
     InputState input_;
@@ -520,6 +522,7 @@ private:
     int building_ = 0;                 // >0 while a scene or template is being built
     std::vector<ObjectRef> built_;     // objects made during the build, awaiting created hooks
     bool tearingDown_ = false;
+    bool inFrame_ = false;
 
     std::vector<std::pair<std::string, SceneBuild>> scenes_;
     std::string sceneName_;

@@ -1,0 +1,365 @@
+// The engine's lifecycle, destruction, time and scheduling rules, on small
+// scenes of their own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Engine.h"
+
+using namespace eng;
+
+namespace {
+
+std::vector<std::string>* g_events = nullptr;
+
+void record(const std::string& what) {
+    if (g_events) g_events->push_back(what);
+}
+
+// Records every lifecycle hook it receives, tagged with its object's name.
+class Recorder : public Component {
+public:
+    int updates = 0, fixedUpdates = 0, bumps = 0;
+    void onCreate() override { record("create " + gameObject().name()); }
+    void onStart() override { record("start " + gameObject().name()); }
+    void onUpdate() override {
+        if (updates++ == 0) record("update " + gameObject().name());
+    }
+    void onFixedUpdate() override { ++fixedUpdates; }
+    void onDestroy() override { record("destroy " + gameObject().name()); }
+    void onQuit() override { record("quit " + gameObject().name()); }
+    void bump() { ++bumps; }
+    const ClassInfo& classInfo() const override {
+        static const ClassInfo info = eng::classInfo<Recorder>("Recorder", {{"bump", &Recorder::bump}});
+        return info;
+    }
+};
+
+// Records itself as the newest instance when created, as the game's classes do.
+class Newest : public Component {
+public:
+    static Ref<Newest> newest;
+    void onCreate() override { newest = this; }
+};
+Ref<Newest> Newest::newest;
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_events = &events; }
+    void TearDown() override { g_events = nullptr; }
+    void frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) e.runFrame(dt);
+    }
+    std::vector<std::string> events;
+    Engine e;
+};
+
+}  // namespace
+
+TEST_F(EngineTest, SceneCreatesEverythingBeforeAnyStart) {
+    e.registerScene("s", [](Engine& en) {
+        for (const char* n : {"a", "b", "c"}) en.createObject(n).addComponent<Recorder>();
+        en.createObject("child", en.find("a")).addComponent<Recorder>();
+    });
+    ASSERT_TRUE(e.loadSceneNow("s"));
+    std::vector<std::string> expected = {"create a", "create b", "create c", "create child",
+                                         "start a",  "start b",  "start c",  "start child"};
+    EXPECT_EQ(events, expected);
+    frames(1);
+    EXPECT_EQ(events.back(), "update child");
+}
+
+TEST_F(EngineTest, CopyIsCreatedInsideTheCallAndStartedBeforeItsFirstUpdate) {
+    Template t("enemy", [](GameObject& root) {
+        root.addComponent<Newest>();
+        root.addComponent<Recorder>();
+    });
+    GameObject& copy = e.instantiate(t, {10, 20, 0});
+    EXPECT_EQ(Newest::newest.get(), copy.getComponent<Newest>());
+    EXPECT_EQ(copy.name(), "enemy");
+    EXPECT_EQ(copy.transform().position(), (Vec3{10, 20, 0}));
+    EXPECT_EQ(events, (std::vector<std::string>{"create enemy"}));
+    frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"create enemy", "start enemy", "update enemy"}));
+}
+
+TEST_F(EngineTest, HiddenObjectRunsNoHooksUntilShown) {
+    GameObject& parent = e.createObject("panel");
+    parent.setActive(false);
+    GameObject& child = e.createObject("label", &parent);
+    auto& rec = child.addComponent<Recorder>();
+    frames(3);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(e.find("label"), nullptr);
+    EXPECT_EQ(e.findIncludingHidden("label"), &child);
+
+    parent.setActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"create label"}));
+    frames(1);
+    EXPECT_EQ(rec.updates, 1);
+    parent.setActive(false);
+    frames(2);
+    EXPECT_EQ(rec.updates, 1);
+}
+
+TEST_F(EngineTest, DelayedCallsStandStillWhileHidden) {
+    GameObject& o = e.createObject("o");
+    auto& rec = o.addComponent<Recorder>();
+    rec.invoke("bump", 0.5f);
+    frames(15);  // 0.25 s
+    o.setActive(false);
+    frames(120);
+    EXPECT_EQ(rec.bumps, 0);
+    o.setActive(true);
+    frames(14);
+    EXPECT_EQ(rec.bumps, 0);
+    frames(3);
+    EXPECT_EQ(rec.bumps, 1);
+    frames(60);
+    EXPECT_EQ(rec.bumps, 1);
+}
+
+TEST_F(EngineTest, DelayedCallByUnknownNameIsLoggedNotCalled) {
+    auto& rec = e.createObject("o").addComponent<Recorder>();
+    rec.invoke("nosuch", 0.1f);
+    frames(30);
+    EXPECT_EQ(rec.bumps, 0);
+    EXPECT_TRUE(e.log().contains("nosuch"));
+}
+
+TEST_F(EngineTest, PendingCallDiesWithItsObject) {
+    GameObject& o = e.createObject("o");
+    auto& rec = o.addComponent<Recorder>();
+    rec.invoke("bump", 0.2f);
+    e.destroy(o);
+    frames(60);  // would crash or call into freed memory under the sanitizers
+    SUCCEED();
+}
+
+struct DestroyCase {
+    float first, second, expected;
+};
+class EarliestDestroy : public EngineTest, public ::testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(EarliestDestroy, EarliestRequestWins) {
+    DestroyCase c = GetParam();
+    GameObject& o = e.createObject("shell");
+    ObjectRef ref(&o);
+    e.destroy(o, c.first);
+    e.destroy(o, c.second);
+    double t = 0;
+    while (ref && t < 5) {
+        e.runFrame(0.01f);
+        t += 0.01;
+    }
+    EXPECT_NEAR(t, c.expected, 0.015);
+}
+INSTANTIATE_TEST_SUITE_P(Delays, EarliestDestroy,
+                         ::testing::Values(DestroyCase{1.0f, 0.5f, 0.5f}, DestroyCase{0.5f, 1.0f, 0.5f},
+                                           DestroyCase{0.3f, 0.0f, 0.01f}));
+
+TEST_F(EngineTest, DestroyedObjectAndItsChildrenReadEmptyAfterTheFrame) {
+    GameObject& root = e.createObject("root");
+    GameObject& kid = e.createObject("kid", &root);
+    kid.addComponent<Recorder>();
+    Ref<Recorder> comp(kid.getComponent<Recorder>());
+    ObjectRef r(&root), k(&kid);
+    e.destroy(root);
+    EXPECT_TRUE(r);  // still there until the end of the frame
+    EXPECT_EQ(e.find("root"), nullptr);
+    frames(1);
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(k);
+    EXPECT_FALSE(comp);
+    EXPECT_EQ(events.back(), "destroy kid");
+    // A new object in the freed slot is not reached through the old handle.
+    e.createObject("new");
+    EXPECT_FALSE(r);
+}
+
+TEST_F(EngineTest, TimeScaleZeroStopsScaledTimeButNotUnscaled) {
+    GameObject& o = e.createObject("o");
+    auto& rec = o.addComponent<Recorder>();
+    rec.invoke("bump", 0.1f);
+    GameObject& shell = e.createObject("shell");
+    ObjectRef ref(&shell);
+    e.destroy(shell, 0.2f);
+    e.time().timeScale = 0;
+    frames(120);
+    EXPECT_EQ(rec.fixedUpdates, 0);
+    EXPECT_EQ(rec.bumps, 0);
+    EXPECT_TRUE(ref);
+    EXPECT_FLOAT_EQ(e.time().deltaTime, 0);
+    EXPECT_NEAR(e.time().unscaledTime, 2.0, 1e-4);
+    e.time().timeScale = 1;
+    frames(30);
+    EXPECT_EQ(rec.bumps, 1);
+    EXPECT_FALSE(ref);
+}
+
+struct StepCase {
+    float dt;
+    int frames;
+    int expectedSteps;
+};
+class FixedSteps : public EngineTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(FixedSteps, StepsFollowAccumulatedTime) {
+    StepCase c = GetParam();
+    auto& rec = e.createObject("o").addComponent<Recorder>();
+    frames(c.frames, c.dt);
+    EXPECT_EQ(rec.fixedUpdates, c.expectedSteps);
+}
+INSTANTIATE_TEST_SUITE_P(FrameTimes, FixedSteps,
+                         ::testing::Values(StepCase{1.0f / 60, 60, 50},  // 1 s of 60 Hz frames
+                                           StepCase{0.02f, 50, 50},      // one step a frame
+                                           StepCase{0.05f, 20, 50},      // two or three a frame
+                                           StepCase{0.01f, 100, 50},     // every other frame
+                                           StepCase{0.5f, 4, 20}));      // capped at 5 a frame
+
+TEST_F(EngineTest, FixedStepSeesTheStepAsDeltaTime) {
+    struct Probe : Component {
+        float seen = -1;
+        void onFixedUpdate() override { seen = engine().time().deltaTime; }
+    };
+    auto& p = e.createObject("p").addComponent<Probe>();
+    e.runFrame(0.05f);
+    EXPECT_FLOAT_EQ(p.seen, 0.02f);
+    EXPECT_FLOAT_EQ(e.time().deltaTime, 0.05f);
+}
+
+namespace {
+class Waiter : public Component {
+public:
+    std::vector<std::string> steps;
+    bool flag = false;
+    std::shared_ptr<AsyncOp> op;
+    Routine run() {
+        steps.push_back("begin");
+        co_await nextFrame();
+        steps.push_back("frame");
+        co_await seconds(0.5);
+        steps.push_back("seconds");
+        co_await until([this] { return flag; });
+        steps.push_back("until");
+        co_await op;
+        steps.push_back("async");
+    }
+    Routine failing() {
+        co_await nextFrame();
+        throw std::runtime_error("boom");
+    }
+};
+}  // namespace
+
+TEST_F(EngineTest, RoutineWaitsFrameSecondsPredicateAndAsyncWork) {
+    auto& w = e.createObject("w").addComponent<Waiter>();
+    w.op = std::make_shared<AsyncOp>();
+    w.startRoutine(w.run());
+    EXPECT_EQ(w.steps, (std::vector<std::string>{"begin"}));  // ran up to its first wait
+    frames(1);
+    EXPECT_EQ(w.steps.back(), "frame");
+    frames(20);
+    EXPECT_EQ(w.steps.back(), "frame");
+    frames(15);
+    EXPECT_EQ(w.steps.back(), "seconds");
+    frames(5);
+    EXPECT_EQ(w.steps.back(), "seconds");
+    w.flag = true;
+    frames(1);
+    EXPECT_EQ(w.steps.back(), "until");
+    std::thread worker([op = w.op] { op->done = true; });
+    worker.join();
+    frames(1);
+    EXPECT_EQ(w.steps.back(), "async");
+}
+
+TEST_F(EngineTest, RoutineDiesWithItsObjectAndExceptionsAreLogged) {
+    GameObject& o = e.createObject("w");
+    auto& w = o.addComponent<Waiter>();
+    w.op = std::make_shared<AsyncOp>();
+    w.startRoutine(w.run());
+    e.destroy(o);
+    frames(60);  // the routine's frame is freed, never resumed
+
+    auto& f = e.createObject("f").addComponent<Waiter>();
+    f.startRoutine(f.failing());
+    frames(2);
+    EXPECT_TRUE(e.log().contains("boom"));
+}
+
+TEST_F(EngineTest, SceneReloadDestroysOldObjectsAtTheEndOfTheFrame) {
+    e.registerScene("s", [](Engine& en) { en.createObject("a").addComponent<Recorder>(); });
+    e.loadSceneNow("s");
+    ObjectRef old(e.find("a"));
+    events.clear();
+    e.loadScene("s");
+    EXPECT_TRUE(old);
+    frames(1);
+    EXPECT_FALSE(old);
+    ASSERT_NE(e.find("a"), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"update a", "destroy a", "create a"}));
+    frames(1);
+    EXPECT_EQ(events.back(), "update a");
+}
+
+TEST_F(EngineTest, UnknownSceneIsRefusedAndLogged) {
+    EXPECT_FALSE(e.loadSceneNow("nowhere"));
+    EXPECT_TRUE(e.log().contains("nowhere"));
+}
+
+TEST_F(EngineTest, PostedWorkRunsOnTheGameThreadNextFrame) {
+    std::thread::id gameThread = std::this_thread::get_id(), ranOn;
+    std::thread worker([&] { e.post([&] { ranOn = std::this_thread::get_id(); }); });
+    worker.join();
+    EXPECT_NE(ranOn, gameThread);
+    frames(1);
+    EXPECT_EQ(ranOn, gameThread);
+}
+
+TEST_F(EngineTest, QuitRunsQuitHooksOnceOnShownObjects) {
+    e.createObject("shown").addComponent<Recorder>();
+    GameObject& hidden = e.createObject("hidden");
+    hidden.setActive(false);
+    hidden.addComponent<Recorder>();
+    e.quit();
+    e.quit();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "quit shown"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "quit hidden"), 0);
+}
+
+TEST_F(EngineTest, FindingByNameTagAndClass) {
+    GameObject& a = e.createObject("enemy");
+    a.setTag("diren");
+    GameObject& b = e.createObject("enemy");
+    b.setTag("diren");
+    b.addComponent<Recorder>();
+    e.createObject("other").setTag("zidan");
+    EXPECT_EQ(e.find("enemy"), &a);
+    EXPECT_EQ(e.countWithTag("diren"), 2);
+    EXPECT_EQ(e.findComponent<Recorder>(), b.getComponent<Recorder>());
+    e.destroy(a);
+    EXPECT_EQ(e.countWithTag("diren"), 1);  // a destroyed object is never handed out
+    EXPECT_EQ(e.find("enemy"), &b);
+    const ClassInfo* info = ClassInfo::byName("Recorder");
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->find("bump"), nullptr);
+    EXPECT_EQ(info->find("nosuch"), nullptr);
+}
+
+TEST_F(EngineTest, ChildTransformsFollowTheParent) {
+    GameObject& p = e.createObject("p");
+    p.transform().localPosition = {100, 0, 0};
+    p.transform().setEulerAngles({0, 0, 90});
+    GameObject& c = e.createObject("c", &p);
+    c.transform().localPosition = {10, 0, 0};
+    Vec3 w = c.transform().position();
+    EXPECT_NEAR(w.x, 100, 1e-3);
+    EXPECT_NEAR(w.y, 10, 1e-3);
+    c.setParent(nullptr);  // keeps the world position
+    EXPECT_NEAR(c.transform().position().y, 10, 1e-3);
+    EXPECT_NEAR(c.transform().eulerAngles().z, 90, 1e-3);
+}
