@@ -261,6 +261,7 @@ void Engine::registerComponent(Component& c) {
     c.gen_ = nextGeneration();
     components_[slot] = {&c, c.gen_};
     updateList_.push_back(Ref<Component>(&c));
+    c.classInfo();  // builds (and so registers) the class's info for lookups by name
 }
 
 void Engine::componentAdded(Component& c) {

@@ -160,6 +160,7 @@ struct ClassInfo {
 
     ClassInfo(std::string n, std::vector<std::pair<std::string, Method>> m);
     const Method* find(std::string_view method) const;
+    // Among the classes that have had a component made in this process.
     static const ClassInfo* byName(std::string_view name);
 };
 

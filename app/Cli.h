@@ -1,0 +1,38 @@
+// The command line of `idleshooter` and the dispatch to its modes: the
+// window (default), --headless, --screenshot PATH, script FILE and --help.
+//
+// Depends on: Headless, Script, the window backend. Offers: runCli for main
+// and parseCli for tests.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CliOptions {
+    enum class Mode { Window, Headless, Screenshot, Script, Help };
+    Mode mode = Mode::Window;
+    std::string screenshotPath;
+    std::string scriptFile;  // "-" reads standard input
+    std::optional<double> seconds;
+    std::optional<std::string> savePath;
+    std::optional<uint32_t> seed;
+    std::optional<std::string> fontPath;
+    std::optional<std::pair<int, int>> size;
+};
+
+// Fills `opt` from the arguments (without the program name); false with a
+// message for the user in `error` when they make no sense.
+bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string& error);
+
+const char* usageText();
+
+// Runs the mode the arguments ask for; returns the exit status.
+int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+int runCli(int argc, char** argv);
+
+}  // namespace app

@@ -1,0 +1,223 @@
+// The idleshooter executable, run as a separate process: its options, the
+// script mode on standard input, the headless run and the screenshot.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "idle-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        fs::create_directory(dir / "tmp");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the binary with `args`, `input` on standard input, and an
+    // environment of our own: TMPDIR and XDG_DATA_HOME inside the test folder,
+    // no display.
+    Result run(std::vector<std::string> args, const std::string& input = "") {
+        const fs::path in = dir / "stdin", out = dir / "stdout", err = dir / "stderr";
+        std::ofstream(in, std::ios::binary) << input;
+        std::vector<std::string> env = {"TMPDIR=" + (dir / "tmp").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
+                                        "HOME=" + dir.string()};
+        for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "FONTCONFIG_PATH"})
+            if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+        args.insert(args.begin(), IDLE_BINARY);
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& v : env) envp.push_back(v.data());
+        envp.push_back(nullptr);
+
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int i = ::open(in.c_str(), O_RDONLY);
+            int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (i < 0 || o < 0 || e < 0 || ::dup2(i, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
+            ::execve(argv[0], argv.data(), envp.data());
+            ::_exit(127);
+        }
+        Result r;
+        int ws = 0;
+        if (pid > 0 && ::waitpid(pid, &ws, 0) == pid && WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
+        r.out = slurp(out);
+        r.err = slurp(err);
+        return r;
+    }
+
+    fs::path dir;
+};
+
+uint32_t bigEndian32(const std::string& s, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(s.at(at + i));
+    return v;
+}
+
+// Checks the PNG signature and the IHDR chunk's width and height.
+void expectPng(const fs::path& p, uint32_t w, uint32_t h) {
+    std::string png = slurp(p);
+    ASSERT_GE(png.size(), 24u) << p;
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(bigEndian32(png, 16), w);
+    EXPECT_EQ(bigEndian32(png, 20), h);
+}
+
+}  // namespace
+
+TEST_F(CliTest, HelpPrintsUsage) {
+    Result r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* part : {"--headless", "--screenshot PATH", "script FILE", "--save PATH", "--seed N", "--font PATH"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, BadArgumentsExitTwoWithAMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--seed", "12x"}, "--seed must be a whole number from 0 to 4294967295, not '12x'"},
+        {{"--seed", "4294967296"}, "--seed must be a whole number"},
+        {{"--headless", "--seconds", "-1"}, "--seconds must be a number from 0"},
+        {{"--headless", "--seconds"}, "--seconds needs a value (S)"},
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot cannot be combined with --headless"},
+        {{"--screenshot", "a.png", "--size", "540"}, "--size must be WxH"},
+        {{"--seconds", "5"}, "--seconds does not apply to the window"},
+        {{"--headless", "--font", "x.ttf"}, "--font does not apply to --headless"},
+        {{"--save", "a", "--save", "b", "--headless"}, "--save is given twice"},
+        {{"script"}, "script needs a FILE"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(std::string("idleshooter: ") + c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(CliTest, ScriptFromStandardInput) {
+    Result ok = run({"script", "-"}, "set-int a 3\nget a\nexpect get a = int 3\n");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.out, "int 3\n");
+    EXPECT_EQ(ok.err, "");
+
+    Result failed = run({"script", "-"}, "# nothing saved yet\nexpect get a = int 3\n");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "line 2: expected int 3, got absent\n");
+
+    Result bad = run({"script", "-"}, "get a\nfly away\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "absent\n");
+    EXPECT_EQ(bad.err, "line 2: unknown command fly\n");
+
+    // Each run had a fresh save of its own, and nothing of it is left behind.
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    EXPECT_FALSE(fs::exists(dir / "data"));  // the default save was never touched
+}
+
+TEST_F(CliTest, SameSeedAndScriptGiveTheSameGame) {
+    const std::string script =
+        "seed 5\nload\nexpect shown KaiShiBUT = 1\npress KaiShiBUT\nexpect shown KaiShiBUT = 0\n"
+        "seconds 20\nget jin\nget shadishu\nget lvbaoshi\ntoasts\nlog\n";
+    Result a = run({"script", "-"}, script);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 5) << a.out;
+    Result b = run({"script", "-"}, script);
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(CliTest, ScriptSaveSurvivesBetweenRuns) {
+    const std::string save = (dir / "s" / "save.db").string();
+    EXPECT_EQ(run({"script", "-", "--save", save}, "set-float speed 2.5\n").status, 0);
+    Result r = run({"script", "-", "--save", save}, "get speed\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "float 2.5\n");
+}
+
+TEST_F(CliTest, ScriptFileErrors) {
+    Result missing = run({"script", (dir / "none.script").string()});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot open the script"), std::string::npos) << missing.err;
+
+    const fs::path file = dir / "load.script";
+    std::ofstream(file) << "load\nquit\nget x\n";
+    Result afterQuit = run({"script", file.string()});
+    EXPECT_EQ(afterQuit.status, 2);
+    EXPECT_EQ(afterQuit.err, "line 3: nothing may follow quit (get)\n");
+}
+
+TEST_F(CliTest, UnusableSaveExitsTwo) {
+    fs::create_directories(dir / "save-is-a-folder");
+    Result r = run({"script", "-", "--save", (dir / "save-is-a-folder").string()}, "get a\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot use the save file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliTest, HeadlessRunPrintsASummaryAndSaves) {
+    const std::string save = (dir / "h.db").string();
+    Result r = run({"--headless", "--seconds", "5", "--save", save, "--seed", "7"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"simulated seconds: 5\n", "frames: 300 of 1/60 s\n", "coins (jin): ",
+                             "kills (shadishu): ", "gems (lvbaoshi): ", "enemy level (direndengji): ",
+                             "player level (playdengji): "})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
+    EXPECT_NE(r.out.find("save: " + save + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find('\r'), std::string::npos) << "no progress bar when standard error is a file";
+    EXPECT_TRUE(fs::exists(save));
+}
+
+TEST_F(CliTest, ScreenshotWritesAPngOfTheRequestedSize) {
+    const fs::path def = dir / "shot.png", small = dir / "small.png";
+    Result r = run({"--screenshot", def.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectPng(def, 540, 960);
+    Result s = run({"--screenshot", small.string(), "--seconds", "0.5", "--size", "108x192"});
+    ASSERT_EQ(s.status, 0) << s.err;
+    expectPng(small, 108, 192);
+}
+
+TEST_F(CliTest, WindowWithoutADisplaySaysSo) {
+    Result r = run({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--screenshot"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
