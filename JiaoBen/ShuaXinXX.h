@@ -1,0 +1,25 @@
+// The toast spawner on "xinxitanchuang": every short message to the player
+// rises from here for two seconds.
+#pragma once
+
+#include <string>
+
+#include "Engine.h"
+
+class XinXi;
+
+class ShuaXinXX : public eng::Component {
+public:
+    static eng::Ref<ShuaXinXX> _shuaxinxinxi;
+    static ShuaXinXX* shuaxinxinxi();
+
+    eng::Template xinxx;  // the toast: an object with XinXi and a Label
+    eng::Ref<XinXi> xi;   // the XinXi of the scene object "xinxi"
+
+    // Shows one rising toast with the text.
+    void tanchuang(const std::string& text);
+
+    void onCreate() override;
+    void onStart() override;
+    const eng::ClassInfo& classInfo() const override;
+};

@@ -1,0 +1,252 @@
+// The game manager on "Canvas": every number of the run, its saving, the
+// per-frame bookkeeping, the HUD texts and the handlers of the main screen.
+// Other classes read and change its public fields through `_zidanbutton`.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Engine.h"
+#include "Player.h"
+#include "ShuaXinXX.h"
+#include "Ui.h"
+
+class ZidanButton : public eng::Component {
+public:
+    static eng::Ref<ZidanButton> _zidanbutton;
+    // The live manager; finds and records it when none is recorded.
+    static ZidanButton* zidanbuttondanli();
+
+    static constexpr int32_t PORTRAIT_REWARD_ID = 1000595;
+    static constexpr int32_t LANDSCAPE_REWARD_ID = 1000052;
+
+    // ---- timers (seconds)
+    float time = 0;        // the 0.1-second tick
+    float time1 = 0;       // enemy-level lock overlay; closes at 5
+    float time2 = 0;       // the 2-second save
+    float time3 = 0;       // closes an open weapon menu at 30
+    float time4 = 0;       // remaining resource-multiplier time
+    float time5 = 0;       // 20-second video re-request
+    float time6 = 0;       // supporter-reward cooldown
+    float time7 = 0;       // multiplier-button cooldown
+    float baoshitime = 0;  // one gem batch per second
+
+    // ---- economy
+    int32_t jinbishu = 0;
+    int32_t shadishu = 0;
+    int32_t lvbaoshi = 0;
+    int32_t ziyuanbeishu = 1;
+    bool isshuangbei = false;
+    int32_t zongzaixianbaoshi = 0;
+
+    // ---- damage upgrade
+    float zidanshanghaiZhuanhuan = 0;
+    float zidanshanghai = 0;
+    int32_t zidanshanghaihuafei = 0;
+    float gongjidengji = 1;
+    bool iszidongshengji = true;
+
+    // ---- enemy level
+    int32_t direndengji = 0;
+    int32_t siwangshengji = 0;
+    int32_t guaiwuzidongshengji = 0;
+    bool isguaiwuzidongshengji = true;
+    bool iszidongshengjidirendengjigoushu = false;
+    bool isguaishengji = false;
+    bool isdirensiwang = false;
+
+    // ---- player progression and skills
+    int32_t playDengji = 0;
+    float playJingyan = 0;
+    int32_t zongJinengdian = 0;
+    int32_t yiyongJinengdian = 0;
+    int32_t xianyouJinengdian = 0;
+    int32_t jinengjinbidianshu = 0;
+    int32_t jinengshaguaidianshu = 0;
+    int32_t jinengbaoshidianshu = 0;
+    int32_t jinengxixuedianshu = 0;
+    int32_t jinengzhuanshengbaoliudianshu = 0;
+    int32_t jinengsiwangbaoliudianshu = 0;
+    int32_t jinengjingyandianshu = 0;
+    int32_t jinenggongjidianshu = 0;
+    float jinengjinbi = 0;
+    int32_t jinengshaguai = 0;
+    int32_t jinengbaoshi = 0;
+    int32_t jinengxixue = 0;
+    int32_t jinengzhuanshengbaoliu = 0;
+    int32_t jinengsiwangbaoliu = 0;
+    float jinengjingyan = 0;
+    float jinenggongji = 0;
+
+    // ---- re-creation, rebirth, reincarnation
+    int32_t zhuanshengcishu = 0;
+    int32_t zhuanshengcishu1 = 0;
+    int32_t zhuan = 0;
+    int32_t zhuanshengguaiwu = 0;
+    int32_t zhuanshengshanghai = 0;
+    int32_t zhuanshengbaoshizhuanhuan = 0;
+    int32_t zhuanshengzhenshang = 0;
+    int32_t zhenshangcishu1000 = 0;
+    int32_t zhenshangcishu2000 = 0;
+    int32_t zhenshang2000 = 0;
+
+    // ---- weapons
+    int32_t wuqi = 0;
+    int32_t isqianghua01 = 0;  // normal rounds
+    int32_t isqianghua02 = 0;  // blade (weapon 3)
+    int32_t isqianghua03 = 0;  // laser (weapon 2)
+    int32_t isqianghua04 = 0;  // explosive rounds
+    int32_t isqianghua05 = 0;  // whirlwind
+    int32_t isqianghua06 = 0;  // lightning chain
+    bool zuopaoboo1 = false, zuopaoboo2 = false, zuopaoboo3 = false;
+    bool youpaoboo1 = false, youpaoboo2 = false, youpaoboo3 = false;
+
+    // ---- shop, supporter reward, adverts
+    int32_t isLiaojipanduan = 0;
+    int32_t isQiangHualiaoji = 0;
+    int32_t isLingquMofazhen = 0;
+    bool shangdian = false;
+    int32_t guankancishu = 0;
+    int32_t anniu = 3;  // open weapon menu: 1 choice, 2 enhancements, 3 none
+    int32_t shipinPanduan = 0;
+    // Advert objects of the advertising service; empty until requested.
+    std::shared_ptr<void> rewardVideoAd, bannerAd, splashAd;
+    bool isdianji = false;
+    eng::Vec3 m_screenPos, m_screenPoSTW;
+
+    // ---- companions found at creation
+    eng::Ref<ShuaXinXX> xin;
+    eng::Ref<Player> play;
+    eng::ObjectRef bo1;     // optional boss object "boss1"
+    eng::ObjectRef lixian;  // optional offline tracker "lixian"
+
+    // ---- scene references
+    eng::Ref<eng::Image> jingyantiao;
+    eng::ObjectRef KaiShiBUT, goumai, lixianchuangkou, lixianshibai, jinengmianbanwuti, zhenshang1000mianban,
+        wuqixuanzbt, gezhongshengjibt;
+    eng::ObjectRef bt01, b01, bt03, b03, mai1_bt, mailiaojibt;
+    eng::ObjectRef shangdiansuo, zhuanshengsuo, zhuanshengsuo1, zhuanshengbut, guaiwudengjisuo, jiguangsuo, ziyansuo,
+        baoliesuo, xuanfengsuo, shandiansuo, shuangbeisuo, shuangbeijiangesuo, zichizuozhesuo, mofazhensuo;
+    eng::ObjectRef qianghuabt01, qianghuabt001, qianghuabt002, ziyanqianghua01bt, ziyanqianghua02bt,
+        ziyanqianghua03bt, jiguangqianghuabt01, jiguangqianghuabt02, baolieqianghuabt01, baolieqianghuabt02,
+        baolieqianghuabt03, xuanfengqianghuabt01, xuanfengqianghuabt02, xuanfengqianghuabt03, shandianqianghuabt01,
+        shandianqianghuabt02, shandianqianghuabt03;
+    eng::ObjectRef qianghua01, qianghua0001, qianghua0002, ziyanqianghua01, ziyanqianghua02, ziyanqianghua03,
+        jiguangwuqiwuti, jiguangqianghua01, liziqianghua01, shandianwuti, shandianqianghuawuti01,
+        shandianqianghuawuti02, shandianqianghuawuti03, zuopao1, zuopao2, zuopao3, youpao1, youpao2, youpao3;
+    eng::ObjectRef liaoji1, liaoji2, mofazhen, mofazhenlingqubt;
+    eng::Template boss1;
+    eng::ObjectRef paokou, zidongbut, qianghualiaojibt;
+
+    // ---- labels
+    eng::Ref<eng::Label> gongjilitext, shanghaihuafeitext, shuaxinsudutext, shuaxinhuafeitext, zidanhuafeitext,
+        fashesudutext, jinbixianshitext, shadixianshitext, lvbaoshitextext, direndengjiText, zhuanshengtishitext,
+        zhuanshengtishitext1, xuyaojinbitext, xuyaobaoshitext, zhuanshengxianshitext, zhuanshengxianshitext1,
+        dengjisuotext, zidongtext, guaiwuzidongshengjitext, shuangbeixianshi, ziyuanbeishuxianshi, playdengjiTEXT,
+        xianyoujinengdianTEXT, jinengjinbidianshuText, jinengshaguaidianshuText, jinengbaoshidianshuText,
+        jinengxixuedianshuText, jinengzhuanshengbaoliudianshuText, jinengsiwangbaoliudianshuText,
+        jinengjingyandianshuText, jinenggongjidianshuText, yiyongjinengdianshuText, liaojishanghaiText,
+        zhenshangText, meimiaobaoshitext, zhichizuozheshijiantext, shuangbeijiangesuotext;
+
+    // ---- advert buttons
+    eng::Ref<eng::Button> loadRewardVideoVerticalButton, shuangbeiziyuanbut, wubei, fuhuo1bt, chongzhijinengbt,
+        chongzhi1000bt, chongzhi2000bt;
+
+    ZidanButton() = default;
+
+    // ---- start button, multiplier, videos, developer shortcuts
+    void kaishiBUT();
+    void shuangbeishijian();
+    void shenqingshipin();
+    void JinengGongnengUpdate();
+    void ceshi();
+    void ceshi1();
+
+    // ---- HUD texts (every frame)
+    void wenbenXS();
+
+    // ---- coin upgrades and automatic modes
+    void zidan01();
+    void zidan02();
+    void zhengjia();
+    void zidan03();
+    void zidongbt();
+    void dianjishengji();
+    void zidan05();
+    void guaiwuzidongshengjibt();
+    void zidan04();
+
+    // ---- kill reward (called by the dying enemy after setting isdirensiwang)
+    void zengjiaziyuan();
+
+    // ---- weapon menus, choice and enhancements
+    void wuqixuanz();
+    void gezhongshengji();
+    void wuqifanhui();
+    void putongwuqi();
+    void jiguangwuqi();
+    void ziyanwuqi();
+    void baoliewuqibt();
+    void xuanfengbt();
+    void Shandian();
+    void qianghua001();
+    void qianghua002();
+    void qianghua003();
+    void qianghua004();
+    void qianghua005();
+    void Qianghua006();
+
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+    void onFixedUpdate() override;
+    const eng::ClassInfo& classInfo() const override;
+
+private:
+    // Start-up
+    void loadSavedState();
+    // Fixed step
+    void runResourceMultiplier();
+    // Frame steps
+    void runSupporterCooldown();
+    void runMultiplierCooldown();
+    void runGemTrickle();
+    void showWingmenAndMagicCircle();
+    void capRecreationDamage();
+    void refreshSpawnAndFireButtons();
+    void capDamageUpgrade();
+    void runPeriodicSave();
+    void savePeriodicKeys();
+    void runTick();
+    void runEnemyLevelOverlay();
+    void clampCoins();
+    // Tick steps
+    void updateEffectiveDamage();
+    void showExperienceBar();
+    void hideSkillPanelWhenDead();
+    void levelUpPlayer();
+    void updateSkillPoints();
+    void capEnemyLevel();
+    void raiseEnemyLevelByKills();
+    void showEnemyLevelLockWhileAuto();
+    void updateShopUnlock();
+    void updateRecreationAndMultiplierLocks();
+    void gateEnemyLevelByRecreations();
+    void showRecreationCostLabels();
+    void updateWeaponLocks();
+    void showRebirthLabels();
+    void updateEnhancementButtons();
+    void updateNormalRoundsAndCannonFlags();
+    void updateCannons();
+    void updateLaser();
+    void updateBlade();
+    void updateLightning();
+    void updateWeaponMenus();
+    void showRecreationCounts();
+    void buyUpgradesAutomatically();
+    // Shared pieces
+    void toast(const std::string& text);
+    void buyEnhancement(int32_t& level, int32_t cost, const char* key, const char* successToast);
+    void chooseWeapon(int32_t w);
+};

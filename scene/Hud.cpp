@@ -1,0 +1,580 @@
+// The HUD half of the game scene: "Canvas" with the manager, the bars, the
+// upgrade and level controls, the locks, the weapon menus, the windows of
+// the shop, skills, reincarnation, offline earnings and death, and the toast
+// spawner. Every object a manager field points at carries the field's name;
+// a button without a field is named after its handler.
+//
+// Locks are later siblings of the buttons they lock and cover them, so a
+// click on a locked button is taken by the lock.
+#include <functional>
+#include <string>
+
+#include "GameScene.h"
+#include "HudTuning.h"
+#include "ShuaXinXX.h"
+#include "Ui.h"
+#include "XinXi.h"
+#include "ZidanButton.h"
+
+namespace scene {
+
+namespace {
+
+using namespace eng;
+using namespace scene::hud;
+
+// An element placed by its rect in canvas coordinates, whatever its parent.
+struct Node {
+    GameObject* obj = nullptr;
+    Rect abs;
+};
+
+Node element(Engine& e, const Node& parent, const std::string& name, Rect r) {
+    GameObject& o = e.createObject(name, parent.obj);
+    auto& ui = o.addComponent<UiRect>();
+    ui.anchor = {0, 0};
+    ui.pivot = {0, 0};
+    ui.position = {r.x - parent.abs.x, r.y - parent.abs.y};
+    ui.size = {r.w, r.h};
+    return {&o, r};
+}
+
+// A backdrop; it takes pointers only when it must block what lies under it.
+Node panel(Engine& e, const Node& parent, const std::string& name, Rect r, Color c, bool blocks = false,
+           Color edge = {0, 0, 0, 0}) {
+    Node n = element(e, parent, name, r);
+    auto& p = n.obj->addComponent<Panel>();
+    p.color = c;
+    p.cornerRadius = kCorner;
+    p.raycastTarget = blocks;
+    p.outline = edge;
+    p.outlineWidth = edge.a > 0 ? kEdge : 0;
+    return n;
+}
+
+Ref<Label> label(Engine& e, const Node& parent, const std::string& name, Rect r, const std::string& text,
+                 float size, Color c = kText, TextAlign align = TextAlign::Center, bool bold = false) {
+    Node n = element(e, parent, name, r);
+    auto& l = n.obj->addComponent<Label>();
+    l.text = text;
+    l.fontSize = size;
+    l.color = c;
+    l.align = align;
+    l.bold = bold;
+    return &l;
+}
+
+struct ButtonNode {
+    Node node;
+    Ref<Button> button;
+};
+
+ButtonNode button(Engine& e, const Node& parent, const std::string& name, Rect r, Color c) {
+    Node n = element(e, parent, name, r);
+    auto& b = n.obj->addComponent<Button>();
+    b.color = c;
+    b.cornerRadius = kCorner;
+    b.outline = Color::rgb(255, 255, 255, 70);
+    b.outlineWidth = 2;
+    return {n, &b};
+}
+
+// A button with one caption filling it.
+ButtonNode captioned(Engine& e, const Node& parent, const std::string& name, Rect r, Color c,
+                     const std::string& caption, float size = kFont) {
+    ButtonNode b = button(e, parent, name, r, c);
+    label(e, b.node, name + "_caption", r, caption, size, kText, TextAlign::Center, true);
+    return b;
+}
+
+// A handler of the manager bound as the scene's own listener.
+void bind(const ButtonNode& b, ZidanButton& zb, void (ZidanButton::*handler)()) {
+    Ref<ZidanButton> target(&zb);
+    b.button->bindInScene([target, handler] {
+        if (ZidanButton* m = target.get()) (m->*handler)();
+    });
+}
+
+// A lock covering `over`, with a line saying what unlocks it.
+Node lock(Engine& e, const Node& parent, const std::string& name, Rect over, const std::string& why,
+          float size = kFontTiny) {
+    Node n = panel(e, parent, name, over, kLockBg, true, kLockEdge);
+    label(e, n, name + "_caption", {over.x + 6, over.y, over.w - 12, over.h}, why, size, kDim);
+    return n;
+}
+
+Rect at(float x, float y, Vec2 size) { return {x, y, size.x, size.y}; }
+Rect inset(Rect r, float top, float h) { return {r.x + 10, r.y + r.h - top - h, r.w - 20, h}; }
+
+// ---------------------------------------------------------------- parts of the screen
+
+void buildTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
+    Node bar = panel(e, canvas, "dingbulan", kTopBar, kBarBg);
+
+    auto chip = [&](const char* name, Rect r, const char* caption, Color c, Ref<Label>& field,
+                    const char* fieldName) {
+        Node n = panel(e, bar, name, r, kCardBg);
+        label(e, n, std::string(name) + "_caption", {r.x + 10, r.y, kChipCaptionW, r.h}, caption, kFontTiny, kDim);
+        field = label(e, n, fieldName, {r.x + kChipCaptionW + 10, r.y, r.w - kChipCaptionW - 20, r.h}, "0",
+                      kFontValue, c, TextAlign::Left, true);
+    };
+    chip("jinbikuang", kCoinChip, "金币", kGold, zb.jinbixianshitext, "jinbixianshitext");
+    chip("baoshikuang", kGemChip, "宝石", kGem, zb.lvbaoshitextext, "lvbaoshitextext");
+    chip("shadikuang", kKillChip, "杀敌", kKill, zb.shadixianshitext, "shadixianshitext");
+
+    label(e, bar, "dengji_caption", {kLevelBox.x, kLevelBox.y, 90, kLevelBox.h}, "等级", kFontTiny, kDim);
+    zb.playdengjiTEXT = label(e, bar, "playdengjiTEXT", {kLevelBox.x + 90, kLevelBox.y, 110, kLevelBox.h}, "0",
+                              kFontTitle, kCyan, TextAlign::Left, true);
+    Node track = panel(e, bar, "jingyantiao_track", kExpTrack, kBarTrack);
+    {
+        Node fill = element(e, track, "jingyantiao", kExpTrack);
+        auto& img = fill.obj->addComponent<Image>();
+        img.color = kBarFill;
+        img.cornerRadius = kExpTrack.h / 2;
+        img.raycastTarget = false;
+        img.fillAmount = 0;
+        zb.jingyantiao = &img;
+    }
+    label(e, bar, "ziyuanbeishu_caption", {kMultiplierBox.x, kMultiplierBox.y, 120, kMultiplierBox.h}, "资源×",
+          kFontTiny, kDim, TextAlign::Right);
+    zb.ziyuanbeishuxianshi =
+        label(e, bar, "ziyuanbeishuxianshi", {kMultiplierBox.x + 125, kMultiplierBox.y, 60, kMultiplierBox.h}, "1",
+              kFontTitle, kGold, TextAlign::Left, true);
+    zb.shuangbeixianshi =
+        label(e, bar, "shuangbeixianshi", {kMultiplierBox.x + 185, kMultiplierBox.y, 125, kMultiplierBox.h}, "0秒",
+              kFontSmall, kDim, TextAlign::Left);
+
+    label(e, bar, "zhenshang_caption", {kBonusBox.x, kBonusBox.y, 150, kBonusBox.h}, "额外伤害", kFontTiny, kDim);
+    zb.zhenshangText = label(e, bar, "zhenshangText", {kBonusBox.x + 155, kBonusBox.y, kBonusBox.w - 155, kBonusBox.h},
+                             "0", kFontSmall, kKill, TextAlign::Left, true);
+    zb.meimiaobaoshitext = label(e, bar, "meimiaobaoshitext", kGemsThisRunBox, "本次累计获得：0", kFontSmall, kGem,
+                                 TextAlign::Right);
+}
+
+void buildUnderTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
+    // The boss fight comes later; its button stands ready.
+    captioned(e, canvas, "tiaozhanboss1", kBossButton, kRed, "挑战BOSS", kFont);
+
+    ButtonNode mult = button(e, canvas, "shuangbeiziyuanbut", kMultiplierButton, kOrange);
+    label(e, mult.node, "shuangbeiziyuanbut_caption", inset(kMultiplierButton, 8, 55), "看视频", kFontTiny, kText);
+    label(e, mult.node, "shuangbeiziyuanbut_caption1", inset(kMultiplierButton, 55, 55), "资源翻倍", kFont, kText,
+          TextAlign::Center, true);
+    zb.shuangbeiziyuanbut = mult.button;
+    zb.shuangbeisuo = lock(e, canvas, "shuangbeisuo", kMultiplierButton, "剩余时间已满").obj;
+    zb.shuangbeisuo->setActive(false);
+    Node cool = lock(e, canvas, "shuangbeijiangesuo", kMultiplierButton, "");
+    zb.shuangbeijiangesuotext =
+        label(e, cool, "shuangbeijiangesuotext", kMultiplierButton, "0.0", kFontTitle, kDim, TextAlign::Center, true);
+    zb.shuangbeijiangesuo = cool.obj;
+    cool.obj->setActive(false);
+}
+
+void buildRightColumn(Engine& e, const Node& canvas, ZidanButton& zb) {
+    Node card = panel(e, canvas, "zaizaokuang", kRecreationCard, kCardBg);
+    label(e, card, "zaizao_caption", {kRecreationTitle.x, kRecreationTitle.y, 130, kRecreationTitle.h}, "再造",
+          kFont, kText, TextAlign::Left, true);
+    zb.zhuanshengxianshitext =
+        label(e, card, "zhuanshengxianshitext",
+              {kRecreationTitle.x + 130, kRecreationTitle.y, kRecreationTitle.w - 140, kRecreationTitle.h}, "0",
+              kFontTitle, kCyan, TextAlign::Right, true);
+    zb.zhuanshengtishitext =
+        label(e, card, "zhuanshengtishitext", kRecreationGoal, "需要打败10级怪物", kFontTiny, kDim, TextAlign::Left);
+    zb.xuyaojinbitext =
+        label(e, card, "xuyaojinbitext", kRecreationCoins, "需要金币:1", kFontTiny, kGold, TextAlign::Left);
+    zb.xuyaobaoshitext =
+        label(e, card, "xuyaobaoshitext", kRecreationGems, "需要宝石:100", kFontTiny, kGem, TextAlign::Left);
+    captioned(e, card, "zhuanshengBT", kRecreationButton, kPurple, "再造", kFontTitle);
+    zb.zhuanshengsuo = lock(e, card, "zhuanshengsuo", kRecreationButton, "打败目标怪物\n后可再造").obj;
+
+    Node reb = panel(e, canvas, "zhuanshengkuang", kRebirthCard, kCardBg);
+    label(e, reb, "zhuansheng_caption", {kRebirthTitle.x, kRebirthTitle.y, 130, kRebirthTitle.h}, "转生", kFont,
+          kText, TextAlign::Left, true);
+    zb.zhuanshengxianshitext1 = label(e, reb, "zhuanshengxianshitext1",
+                                      {kRebirthTitle.x + 130, kRebirthTitle.y, kRebirthTitle.w - 140, kRebirthTitle.h},
+                                      "0", kFontTitle, kCyan, TextAlign::Right, true);
+    zb.zhuanshengtishitext1 =
+        label(e, reb, "zhuanshengtishitext1", kRebirthNeed, "需要再造2", kFontTiny, kDim, TextAlign::Left);
+    captioned(e, reb, "zhuanshengBT1", kRebirthButton, kPurple, "转生", kFontTitle);
+    zb.zhuanshengsuo1 = lock(e, reb, "zhuanshengsuo1", kRebirthButton, "再造次数不够").obj;
+    zb.zhuanshengbut = lock(e, reb, "zhuanshengbut", kRebirthButton, "再造次数不够").obj;
+}
+
+void buildStartButton(Engine& e, const Node& canvas, ZidanButton& zb) {
+    ButtonNode b = captioned(e, canvas, "KaiShiBUT", kStartButton, kGreen, "开始游戏", kFontValue);
+    bind(b, zb, &ZidanButton::kaishiBUT);
+    zb.KaiShiBUT = b.node.obj;
+}
+
+// An upgrade card: title, value and cost; the maxed twin takes its place.
+ObjectRef upgradeCard(Engine& e, const Node& bar, ZidanButton& zb, const char* name, Rect r, const char* title,
+                 Ref<Label>& value, const char* valueName, const char* valueText, Ref<Label>& cost,
+                 const char* costName, const char* costText, void (ZidanButton::*handler)()) {
+    ButtonNode b = button(e, bar, name, r, kBlue);
+    label(e, b.node, std::string(name) + "_caption", inset(r, 10, 50), title, kFont, kText, TextAlign::Center, true);
+    value = label(e, b.node, valueName, inset(r, 65, 50), valueText, kFontSmall, kCyan);
+    cost = label(e, b.node, costName, inset(r, 118, 50), costText, kFontSmall, kGold, TextAlign::Center, true);
+    bind(b, zb, handler);
+    return b.node.obj;
+}
+
+ObjectRef maxedTwin(Engine& e, const Node& bar, const char* name, Rect r, const char* title) {
+    Node n = panel(e, bar, name, r, kMaxedBg, true);
+    label(e, n, std::string(name) + "_caption", r, std::string(title) + "\n已满级", kFont, kDim);
+    n.obj->setActive(false);
+    return n.obj;
+}
+
+void buildBottomBar(Engine& e, const Node& canvas, ZidanButton& zb) {
+    Node bar = panel(e, canvas, "dibulan", kBottomBar, kBarBg);
+
+    upgradeCard(e, bar, zb, "zidan02", kDamageButton, "攻击", zb.gongjilitext, "gongjilitext", "伤害:2.00",
+                zb.shanghaihuafeitext, "shanghaihuafeitext", "花费:4", &ZidanButton::zidan02);
+    zb.bt01 = upgradeCard(e, bar, zb, "bt01", kSpawnButton, "刷怪速度", zb.shuaxinsudutext, "shuaxinsudutext", "速度:0.2",
+                zb.shuaxinhuafeitext, "shuaxinhuafeitext", "花费:500", &ZidanButton::zidan01);
+    zb.b01 = maxedTwin(e, bar, "b01", kSpawnButton, "刷怪速度");
+    zb.bt03 = upgradeCard(e, bar, zb, "bt03", kFireButton, "射速", zb.fashesudutext, "fashesudutext", "速度:0.5",
+                zb.zidanhuafeitext, "zidanhuafeitext", "花费:10", &ZidanButton::zidan03);
+    zb.b03 = maxedTwin(e, bar, "b03", kFireButton, "射速");
+
+    bind(captioned(e, bar, "zidan05", kLevelDownButton, kBlue, "降级", kFontTitle), zb, &ZidanButton::zidan05);
+    Node lv = panel(e, bar, "direndengjikuang", kEnemyLevelBox, kCardBg);
+    label(e, lv, "direndengji_caption", inset(kEnemyLevelBox, 10, 45), "怪物等级", kFontTiny, kDim);
+    zb.direndengjiText = label(e, lv, "direndengjiText", inset(kEnemyLevelBox, 55, 90), "1", kFontValue + 6, kKill,
+                               TextAlign::Center, true);
+    bind(captioned(e, bar, "dianjishengji", kLevelUpButton, kBlue, "升级", kFontTitle), zb,
+         &ZidanButton::dianjishengji);
+    // While locked it shows the seconds of its count.
+    Node lvLock = lock(e, bar, "guaiwudengjisuo", kLevelUpButton, "");
+    label(e, lvLock, "guaiwudengjisuo_caption1", inset(kLevelUpButton, 20, 50), "升级", kFontSmall, kDim);
+    zb.dengjisuotext = label(e, lvLock, "dengjisuotext", inset(kLevelUpButton, 75, 60), "0", kFontTitle, kDim,
+                             TextAlign::Center, true);
+    zb.guaiwudengjisuo = lvLock.obj;
+    lvLock.obj->setActive(false);
+
+    ButtonNode rise = button(e, bar, "guaiwuzidongshengjibt", kAutoRiseButton, kPurple);
+    zb.guaiwuzidongshengjitext = label(e, rise.node, "guaiwuzidongshengjitext", kAutoRiseButton, "自动升:开",
+                                       kFontSmall, kText, TextAlign::Center, true);
+    bind(rise, zb, &ZidanButton::guaiwuzidongshengjibt);
+    ButtonNode buy = button(e, bar, "zidongbt", kAutoBuyButton, kGreen);
+    zb.zidongtext = label(e, buy.node, "zidongtext", {kAutoBuyButton.x + 6, kAutoBuyButton.y, kAutoBuyButton.w - 12,
+                                                      kAutoBuyButton.h},
+                          "自动升级:开", kFontTiny + 2, kText, TextAlign::Center, true);
+    bind(buy, zb, &ZidanButton::zidongbt);
+    zb.zidongbut = buy.node.obj;
+
+    auto menuRect = [](int i) {
+        return Rect{kMenuRowX + static_cast<float>(i) * (kMenuButtonW + kMenuButtonGap), kMenuRowY, kMenuButtonW,
+                    kMenuRowH};
+    };
+    bind(captioned(e, bar, "wuqixuanz", menuRect(0), kBlue, "武器"), zb, &ZidanButton::wuqixuanz);
+    bind(captioned(e, bar, "gezhongshengji", menuRect(1), kBlue, "强化"), zb, &ZidanButton::gezhongshengji);
+    // Shop, skills and reincarnation open with their own features.
+    captioned(e, bar, "shangdianbut", menuRect(2), kGreen, "商店");
+    zb.shangdiansuo = lock(e, bar, "shangdiansuo", menuRect(2), "开始后\n杀敌10\n解锁").obj;
+    captioned(e, bar, "Jineng", menuRect(3), kPurple, "技能");
+    captioned(e, bar, "Zhenshangmianban1000BT", menuRect(4), kRed, "轮回");
+}
+
+Node window(Engine& e, const Node& parent, const char* name, Rect r, const char* title) {
+    Node w = panel(e, parent, name, r, kWindowBg, true, kWindowEdge);
+    label(e, w, std::string(name) + "_title", {r.x + 20, r.y + r.h - 85, r.w - 40, 70}, title, kFontTitle, kText,
+          TextAlign::Center, true);
+    w.obj->setActive(false);
+    return w;
+}
+
+void buildWeaponChoice(Engine& e, const Node& layer, ZidanButton& zb) {
+    Node w = window(e, layer, "wuqixuanzbt", kMenuWindow, "选择武器");
+    struct Choice {
+        const char* name;
+        const char* caption;
+        void (ZidanButton::*handler)();
+        const char* lockName;
+        const char* unlock;
+    };
+    const Choice choices[6] = {
+        {"putongwuqi", "普通武器", &ZidanButton::putongwuqi, nullptr, nullptr},
+        {"ziyanwuqi", "刀锋武器", &ZidanButton::ziyanwuqi, "ziyansuo", "转生5次\n或支持2次解锁"},
+        {"jiguangwuqi", "光学武器", &ZidanButton::jiguangwuqi, "jiguangsuo", "转生15次\n或支持5次解锁"},
+        {"baoliewuqibt", "爆裂武器", &ZidanButton::baoliewuqibt, "baoliesuo", "转生25次\n或支持7次解锁"},
+        {"xuanfengbt", "旋风武器", &ZidanButton::xuanfengbt, "xuanfengsuo", "转生35次\n或支持10次解锁"},
+        {"Shandian", "闪电武器", &ZidanButton::Shandian, "shandiansuo", "转生45次\n或支持12次解锁"},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const Choice& c = choices[i];
+        const Rect r = at(kChoiceColX[i % 2], kChoiceRowY[i / 2], kChoiceSize);
+        bind(captioned(e, w, c.name, r, kBlue, c.caption, kFontTitle), zb, c.handler);
+        if (!c.lockName) continue;
+        ObjectRef l = lock(e, w, c.lockName, r, std::string(c.caption) + "\n" + c.unlock, kFontSmall).obj;
+        if (c.lockName == std::string("ziyansuo")) zb.ziyansuo = l;
+        if (c.lockName == std::string("jiguangsuo")) zb.jiguangsuo = l;
+        if (c.lockName == std::string("baoliesuo")) zb.baoliesuo = l;
+        if (c.lockName == std::string("xuanfengsuo")) zb.xuanfengsuo = l;
+        if (c.lockName == std::string("shandiansuo")) zb.shandiansuo = l;
+    }
+    bind(captioned(e, w, "wuqifanhui", kChoiceBack, kGrey, "返回", kFontTitle), zb, &ZidanButton::wuqifanhui);
+    zb.wuqixuanzbt = w.obj;
+}
+
+void buildEnhancements(Engine& e, const Node& layer, ZidanButton& zb) {
+    Node w = window(e, layer, "gezhongshengjibt", kMenuWindow, "武器强化");
+    struct Row {
+        const char* weapon;
+        int cost;
+        void (ZidanButton::*handler)();
+        const char* names[3];
+        ObjectRef* fields[3];
+    };
+    const Row rows[6] = {
+        {"普通武器", 5000, &ZidanButton::qianghua001, {"qianghuabt01", "qianghuabt001", "qianghuabt002"},
+         {&zb.qianghuabt01, &zb.qianghuabt001, &zb.qianghuabt002}},
+        {"光学武器", 8000, &ZidanButton::qianghua003, {"jiguangqianghuabt01", "jiguangqianghuabt02", nullptr},
+         {&zb.jiguangqianghuabt01, &zb.jiguangqianghuabt02, nullptr}},
+        {"刀锋武器", 5000, &ZidanButton::qianghua002, {"ziyanqianghua01bt", "ziyanqianghua02bt", "ziyanqianghua03bt"},
+         {&zb.ziyanqianghua01bt, &zb.ziyanqianghua02bt, &zb.ziyanqianghua03bt}},
+        {"爆裂武器", 15000, &ZidanButton::qianghua004,
+         {"baolieqianghuabt01", "baolieqianghuabt02", "baolieqianghuabt03"},
+         {&zb.baolieqianghuabt01, &zb.baolieqianghuabt02, &zb.baolieqianghuabt03}},
+        {"旋风武器", 20000, &ZidanButton::qianghua005,
+         {"xuanfengqianghuabt01", "xuanfengqianghuabt02", "xuanfengqianghuabt03"},
+         {&zb.xuanfengqianghuabt01, &zb.xuanfengqianghuabt02, &zb.xuanfengqianghuabt03}},
+        {"闪电武器", 20000, &ZidanButton::Qianghua006,
+         {"shandianqianghuabt01", "shandianqianghuabt02", "shandianqianghuabt03"},
+         {&zb.shandianqianghuabt01, &zb.shandianqianghuabt02, &zb.shandianqianghuabt03}},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const Row& row = rows[i];
+        const float y = kEnhanceTopY - static_cast<float>(i) * kEnhanceRowStep;
+        label(e, w, std::string("qianghua_row") + std::to_string(i), {kEnhanceName.x, y, kEnhanceName.w, kEnhanceRowH},
+              row.weapon, kFont, kText, TextAlign::Left, true);
+        for (int k = 0; k < 3; ++k) {
+            if (!row.names[k]) continue;
+            const Rect r{kEnhanceButtonX[k], y, kEnhanceButtonW, kEnhanceRowH};
+            ButtonNode b = button(e, w, row.names[k], r, kGreen);
+            label(e, b.node, std::string(row.names[k]) + "_caption", inset(r, 8, 55),
+                  "强化" + std::to_string(k + 1), kFontSmall, kText, TextAlign::Center, true);
+            label(e, b.node, std::string(row.names[k]) + "_cost", inset(r, 60, 50),
+                  std::to_string(row.cost) + "宝石", kFontTiny, kGem);
+            bind(b, zb, row.handler);
+            *row.fields[k] = b.node.obj;
+        }
+    }
+    bind(captioned(e, w, "wuqifanhui", kEnhanceBack, kGrey, "返回", kFontTitle), zb, &ZidanButton::wuqifanhui);
+    zb.gezhongshengjibt = w.obj;
+}
+
+// Shop: wingmen, the magic circle, kill trades and the supporter video.
+// Its handlers come with the shop itself.
+void buildShop(Engine& e, const Node& layer, ZidanButton& zb) {
+    const Rect& W = kShopWindow;
+    Node w = window(e, layer, "goumai", W, "商店");
+    const float x0 = W.x + 40, colW = 440, x1 = W.x + W.w - 40 - colW;
+    zb.liaojishanghaiText = label(e, w, "liaojishanghaiText", {x0, 1420, W.w - 80, 60}, "攻击力：30万", kFontSmall,
+                                  kKill, TextAlign::Center, true);
+    zb.mailiaojibt = captioned(e, w, "mailiaojibt", {x0, 1260, colW, 140}, kGreen, "购买僚机\n5000宝石").node.obj;
+    zb.qianghualiaojibt =
+        captioned(e, w, "qianghualiaojibt", {x1, 1260, colW, 140}, kGreen, "强化僚机\n8000宝石").node.obj;
+
+    const Rect circle{x0, 1080, colW, 140};
+    zb.mofazhenlingqubt = captioned(e, w, "mofazhenlingqubt", circle, kPurple, "领取魔法阵").node.obj;
+    zb.mofazhensuo = lock(e, w, "mofazhensuo", circle, "看一次支持视频\n后可领取", kFontSmall).obj;
+    const Rect support{x1, 1080, colW, 140};
+    ButtonNode sup = captioned(e, w, "loadRewardVideoVerticalButton", support, kOrange, "支持作者\n看视频领奖励");
+    zb.loadRewardVideoVerticalButton = sup.button;
+    Node supLock = lock(e, w, "zichizuozhesuo", support, "");
+    zb.zhichizuozheshijiantext =
+        label(e, supLock, "zhichizuozheshijiantext", support, "0.0秒", kFontTitle, kDim, TextAlign::Center, true);
+    zb.zichizuozhesuo = supLock.obj;
+    supLock.obj->setActive(false);
+
+    zb.mai1_bt = captioned(e, w, "mai1_bt", {x0, 900, colW, 140}, kBlue, "1000杀敌\n换吸血+1").node.obj;
+    captioned(e, w, "mai2", {x1, 900, colW, 140}, kBlue, "全部杀敌\n换血量上限");
+
+    captioned(e, w, "shangdianfanhuiBut", {W.x + 350, 600, 300, 130}, kGrey, "返回", kFontTitle);
+    zb.goumai = w.obj;
+}
+
+void buildSkills(Engine& e, const Node& layer, ZidanButton& zb) {
+    const Rect& W = kSkillWindow;
+    Node w = window(e, layer, "jinengmianbanwuti", W, "技能");
+    label(e, w, "xianyoujinengdian_caption", {W.x + 40, 1420, 200, 60}, "剩余点数", kFontTiny, kDim, TextAlign::Left);
+    zb.xianyoujinengdianTEXT =
+        label(e, w, "xianyoujinengdianTEXT", {W.x + 240, 1420, 200, 60}, "0", kFontTitle, kGold, TextAlign::Left, true);
+    label(e, w, "yiyongjinengdian_caption", {W.x + 520, 1420, 200, 60}, "已用点数", kFontTiny, kDim, TextAlign::Left);
+    zb.yiyongjinengdianshuText = label(e, w, "yiyongjinengdianshuText", {W.x + 720, 1420, 200, 60}, "0", kFontTitle,
+                                       kText, TextAlign::Left, true);
+    struct Skill {
+        const char* caption;
+        const char* max;
+        Ref<Label>* field;
+        const char* fieldName;
+        const char* handler;
+    };
+    const Skill skills[8] = {
+        {"金币加成", "/20", &zb.jinengjinbidianshuText, "jinengjinbidianshuText", "Jinengjiajinbi"},
+        {"杀敌加成", "/20", &zb.jinengshaguaidianshuText, "jinengshaguaidianshuText", "Jinengjiashaguai"},
+        {"宝石加成", "/10", &zb.jinengbaoshidianshuText, "jinengbaoshidianshuText", "Jinengjiabaoshi"},
+        {"吸血加成", "/1000", &zb.jinengxixuedianshuText, "jinengxixuedianshuText", "JinengjiaXixue"},
+        {"转生保留等级", "/1001", &zb.jinengzhuanshengbaoliudianshuText, "jinengzhuanshengbaoliudianshuText",
+         "JinengBaoliuZhuansheng"},
+        {"死亡保留等级", "/1000", &zb.jinengsiwangbaoliudianshuText, "jinengsiwangbaoliudianshuText",
+         "JinengBaoliuSiwang"},
+        {"经验加成", "/20", &zb.jinengjingyandianshuText, "jinengjingyandianshuText", "JinengZengjiaJingyan"},
+        {"攻击加成", "/40", &zb.jinenggongjidianshuText, "jinenggongjidianshuText", "JinengJiaGongji"},
+    };
+    for (int i = 0; i < 8; ++i) {
+        const Skill& s = skills[i];
+        const float y = 1300 - static_cast<float>(i) * 100;
+        Node row = panel(e, w, std::string("jineng_row") + std::to_string(i), {W.x + 30, y, W.w - 60, 90}, kCardBg);
+        label(e, row, std::string(s.handler) + "_caption", {W.x + 50, y, 380, 90}, s.caption, kFont, kText,
+              TextAlign::Left, true);
+        *s.field = label(e, row, s.fieldName, {W.x + 440, y, 150, 90}, "0", kFontTitle, kCyan, TextAlign::Right, true);
+        label(e, row, std::string(s.handler) + "_max", {W.x + 595, y, 150, 90}, s.max, kFontSmall, kDim,
+              TextAlign::Left);
+        captioned(e, row, s.handler, {W.x + W.w - 190, y - 5, 150, 100}, kGreen, "＋", kFontValue);
+    }
+    ButtonNode reset = captioned(e, w, "chongzhijinengbt", {W.x + 40, 455, 440, 125}, kOrange, "看视频\n重置技能点");
+    zb.chongzhijinengbt = reset.button;
+    captioned(e, w, "JinengFanhui", {W.x + W.w - 480, 455, 440, 125}, kGrey, "返回", kFontTitle);
+    zb.jinengmianbanwuti = w.obj;
+}
+
+void buildReincarnation(Engine& e, const Node& layer, ZidanButton& zb) {
+    const Rect& W = kSmallWindow;
+    Node w = window(e, layer, "zhenshang1000mianban", W, "轮回");
+    label(e, w, "zhenshang1000_info", {W.x + 30, 1160, W.w - 60, 100},
+          "怪物等级1000以上可轮回\n转生次数化为永久伤害", kFontSmall, kDim);
+    zb.chongzhi1000bt = captioned(e, w, "chongzhi1000bt", {W.x + 40, 960, 340, 150}, kOrange, "1000档\n看视频轮回").button;
+    zb.chongzhi2000bt =
+        captioned(e, w, "chongzhi2000bt", {W.x + W.w - 380, 960, 340, 150}, kOrange, "2000档\n看视频轮回").button;
+    captioned(e, w, "Zhenshangfanhuibt", {W.x + 250, 790, 300, 130}, kGrey, "返回", kFontTitle);
+    zb.zhenshang1000mianban = w.obj;
+}
+
+void buildOffline(Engine& e, const Node& layer, ZidanButton& zb) {
+    const Rect& W = kSmallWindow;
+    Node ok = window(e, layer, "lixianchuangkou", W, "离线收益");
+    label(e, ok, "lixiantex", {W.x + 30, 1100, W.w - 60, 160}, "", kFontSmall, kText);
+    captioned(e, ok, "Lixianbut", {W.x + 40, 800, 340, 150}, kGreen, "领取", kFontTitle);
+    zb.wubei = captioned(e, ok, "wubei", {W.x + W.w - 380, 800, 340, 150}, kOrange, "看视频\n5倍领取").button;
+    zb.lixianchuangkou = ok.obj;
+
+    Node fail = window(e, layer, "lixianshibai", W, "离线收益");
+    label(e, fail, "lixianshibaitex", {W.x + 30, 1100, W.w - 60, 160}, "", kFontSmall, kText);
+    captioned(e, fail, "lixianshibaibut", {W.x + 230, 800, 340, 150}, kGreen, "领取", kFontTitle);
+    zb.lixianshibai = fail.obj;
+}
+
+// The death panel; its buttons get their handlers with the death itself.
+void buildDeath(Engine& e, const Node& layer, ZidanButton& zb) {
+    const Rect& W = kSmallWindow;
+    Node w = window(e, layer, "sile", W, "你被击败了");
+    captioned(e, w, "silebut1", {W.x + 40, 900, 340, 150}, kGrey, "重新开始", kFontTitle);
+    zb.fuhuo1bt = captioned(e, w, "fuhuo1bt", {W.x + W.w - 380, 900, 340, 150}, kOrange, "看视频\n复活").button;
+}
+
+// The toast template: a dark strip with one line of text.
+Template toastTemplate() {
+    return Template("xinxx", [](GameObject& root) {
+        Engine& e = root.engine();
+        auto& ui = root.addComponent<UiRect>();
+        ui.size = kToastSize;
+        auto& bg = root.addComponent<Panel>();
+        bg.color = kToastBg;
+        bg.cornerRadius = kToastSize.y / 2;
+        bg.raycastTarget = false;
+        auto& x = root.addComponent<XinXi>();
+        GameObject& text = e.createObject("xinxx_text", &root);
+        auto& tui = text.addComponent<UiRect>();
+        tui.size = kToastSize;
+        auto& l = text.addComponent<Label>();
+        l.fontSize = kFontToast;
+        l.color = kToastText;
+        l.bold = true;
+        x.tex = &l;
+    });
+}
+
+void buildToasts(Engine& e, const Node& layer) {
+    Node spawner = element(e, layer, "xinxitanchuang", kToastSpawner);
+    auto& s = spawner.obj->addComponent<ShuaXinXX>();
+    s.xinxx = toastTemplate();
+    // Holds the newest message; stays hidden.
+    Node holder = element(e, spawner, "xinxi", kToastSpawner);
+    auto& l = holder.obj->addComponent<Label>();
+    l.fontSize = kFontToast;
+    holder.obj->addComponent<XinXi>().tex = &l;
+    holder.obj->setActive(false);
+}
+
+}  // namespace
+
+void buildHud(Engine& e) {
+    GameObject& canvasObj = e.createObject("Canvas");
+    canvasObj.addComponent<Canvas>();
+    auto& cr = canvasObj.addComponent<UiRect>();
+    cr.anchor = {0, 0};
+    cr.pivot = {0, 0};
+    cr.position = {0, 0};
+    cr.size = {kCanvasWidth, kCanvasHeight};
+    ZidanButton& zb = canvasObj.addComponent<ZidanButton>();
+    const Node canvas{&canvasObj, {0, 0, kCanvasWidth, kCanvasHeight}};
+
+    buildTopBar(e, canvas, zb);
+    buildUnderTopBar(e, canvas, zb);
+    buildRightColumn(e, canvas, zb);
+    buildBottomBar(e, canvas, zb);
+    buildStartButton(e, canvas, zb);
+
+    // Menus, windows and toasts lie over everything, the joystick included.
+    const Node layer = element(e, canvas, "chuangkouceng", canvas.abs);
+    buildWeaponChoice(e, layer, zb);
+    buildEnhancements(e, layer, zb);
+    buildShop(e, layer, zb);
+    buildSkills(e, layer, zb);
+    buildReincarnation(e, layer, zb);
+    buildOffline(e, layer, zb);
+    buildDeath(e, layer, zb);
+    buildToasts(e, layer);
+}
+
+void wireHud(Engine& e) {
+    GameObject* canvasObj = e.find("Canvas");
+    if (!canvasObj) return;
+    ZidanButton* zb = canvasObj->getComponent<ZidanButton>();
+    if (!zb) return;
+
+    // The world half adds the joystick under the canvas; the window layer
+    // moves back to the end so it stays on top.
+    if (GameObject* layer = canvasObj->child("chuangkouceng")) {
+        layer->setParent(nullptr, false);
+        layer->setParent(canvasObj, false);
+    }
+
+    auto world = [&](const char* name) { return ObjectRef(e.findIncludingHidden(name)); };
+    zb->qianghua01 = world("qianghua01");
+    zb->qianghua0001 = world("qianghua0001");
+    zb->qianghua0002 = world("qianghua0002");
+    zb->ziyanqianghua01 = world("ziyanqianghua01");
+    zb->ziyanqianghua02 = world("ziyanqianghua02");
+    zb->ziyanqianghua03 = world("ziyanqianghua03");
+    zb->jiguangwuqiwuti = world("jiguangwuqiwuti");
+    zb->jiguangqianghua01 = world("jiguangqianghua01");
+    zb->liziqianghua01 = world("liziqianghua01");
+    zb->shandianwuti = world("shandianwuti");
+    zb->shandianqianghuawuti01 = world("shandianqianghuawuti01");
+    zb->shandianqianghuawuti02 = world("shandianqianghuawuti02");
+    zb->shandianqianghuawuti03 = world("shandianqianghuawuti03");
+    zb->zuopao1 = world("zuopao1");
+    zb->zuopao2 = world("zuopao2");
+    zb->zuopao3 = world("zuopao3");
+    zb->youpao1 = world("youpao1");
+    zb->youpao2 = world("youpao2");
+    zb->youpao3 = world("youpao3");
+    zb->liaoji1 = world("liaoji1");
+    zb->liaoji2 = world("liaoji2");
+    zb->mofazhen = world("mofazhen");
+    zb->paokou = world("paokou");
+}
+
+}  // namespace scene

@@ -1,0 +1,150 @@
+// Look and layout of the HUD: every place, size, colour and font size the
+// HUD builder uses, in canvas units (1080 x 1920, origin bottom-left, y up).
+//
+// The screen is split so that the field stays readable: a resource bar at
+// the top, the upgrade and level controls at the bottom, the re-creation and
+// rebirth cards on the right, the joystick's square on the left kept free,
+// and the middle left to the craft. Menus and windows open over it all.
+#pragma once
+
+#include "Math.h"
+#include "Ui.h"
+
+namespace scene::hud {
+
+using eng::Color;
+using eng::Rect;
+
+// ---------------------------------------------------------------- colours
+
+inline constexpr Color kBarBg = Color::rgb(10, 14, 24, 235);      // top and bottom bars
+inline constexpr Color kCardBg = Color::rgb(30, 40, 60, 235);     // chips and cards
+inline constexpr Color kWindowBg = Color::rgb(14, 20, 32, 245);   // menus and windows
+inline constexpr Color kWindowEdge = Color::rgb(110, 150, 220, 255);
+inline constexpr Color kLockBg = Color::rgb(12, 14, 20, 250);
+inline constexpr Color kLockEdge = Color::rgb(120, 120, 130, 255);
+inline constexpr Color kMaxedBg = Color::rgb(70, 70, 80, 235);
+inline constexpr Color kToastBg = Color::rgb(0, 0, 0, 215);
+inline constexpr Color kBarTrack = Color::rgb(50, 56, 70, 255);
+inline constexpr Color kBarFill = Color::rgb(80, 200, 255, 255);
+
+inline constexpr Color kBlue = Color::rgb(40, 110, 210);      // ordinary buttons
+inline constexpr Color kGreen = Color::rgb(40, 155, 80);      // buy / start
+inline constexpr Color kOrange = Color::rgb(215, 125, 30);    // adverts
+inline constexpr Color kPurple = Color::rgb(130, 70, 190);    // progression
+inline constexpr Color kRed = Color::rgb(190, 50, 50);        // boss, death
+inline constexpr Color kGrey = Color::rgb(80, 90, 110);       // close / back
+
+inline constexpr Color kText = Color::rgb(245, 245, 245);
+inline constexpr Color kDim = Color::rgb(175, 185, 200);
+inline constexpr Color kGold = Color::rgb(255, 212, 80);
+inline constexpr Color kGem = Color::rgb(100, 235, 130);
+inline constexpr Color kKill = Color::rgb(255, 120, 110);
+inline constexpr Color kCyan = Color::rgb(120, 220, 255);
+inline constexpr Color kToastText = Color::rgb(255, 235, 120);
+
+// ---------------------------------------------------------------- fonts
+
+inline constexpr float kFontValue = 50;   // coins, gems, kills, enemy level
+inline constexpr float kFontTitle = 44;   // window titles, big buttons
+inline constexpr float kFont = 38;        // button captions
+inline constexpr float kFontSmall = 32;   // costs, secondary values
+inline constexpr float kFontTiny = 28;    // requirements, captions of values
+inline constexpr float kFontToast = 36;
+
+inline constexpr float kCorner = 18;
+inline constexpr float kEdge = 3;
+
+// ---------------------------------------------------------------- top bar
+
+inline constexpr Rect kTopBar{0, 1620, 1080, 300};
+inline constexpr Rect kCoinChip{20, 1805, 340, 100};
+inline constexpr Rect kGemChip{370, 1805, 340, 100};
+inline constexpr Rect kKillChip{720, 1805, 340, 100};
+inline constexpr float kChipCaptionW = 100;  // "金币" etc. at the left of a chip
+
+inline constexpr Rect kLevelBox{20, 1725, 200, 70};      // "等级" and the player level
+inline constexpr Rect kExpTrack{235, 1742, 500, 36};     // the experience bar
+inline constexpr Rect kMultiplierBox{750, 1725, 310, 70};  // "资源×N" and its remaining time
+
+inline constexpr Rect kBonusBox{20, 1635, 500, 75};      // "真伤" flat damage bonus
+inline constexpr Rect kGemsThisRunBox{530, 1635, 530, 75};  // gems from the trickle this run
+
+// Under the bar: the boss challenge (left) and the multiplier video (right).
+inline constexpr Rect kBossButton{20, 1490, 280, 115};
+inline constexpr Rect kMultiplierButton{760, 1490, 300, 115};
+
+// ---------------------------------------------------------------- right column
+
+inline constexpr Rect kRecreationCard{760, 1120, 300, 350};
+inline constexpr Rect kRecreationTitle{775, 1410, 270, 50};
+inline constexpr Rect kRecreationGoal{770, 1370, 280, 38};
+inline constexpr Rect kRecreationCoins{770, 1330, 280, 38};
+inline constexpr Rect kRecreationGems{770, 1290, 280, 38};
+inline constexpr Rect kRecreationButton{785, 1140, 250, 130};
+
+inline constexpr Rect kRebirthCard{760, 860, 300, 240};
+inline constexpr Rect kRebirthTitle{775, 1040, 270, 50};
+inline constexpr Rect kRebirthNeed{770, 1000, 280, 38};
+inline constexpr Rect kRebirthButton{785, 875, 250, 115};
+
+// ---------------------------------------------------------------- start
+
+inline constexpr Rect kStartButton{330, 1180, 410, 150};
+
+// ---------------------------------------------------------------- toasts
+
+// Toasts rise from here, over the open field left of the right column.
+inline constexpr Rect kToastSpawner{30, 1270, 720, 110};
+inline constexpr eng::Vec2 kToastSize{720, 110};
+
+// ---------------------------------------------------------------- bottom
+
+inline constexpr Rect kBottomBar{0, 0, 1080, 620};
+
+// Row of the three coin upgrades.
+inline constexpr Rect kDamageButton{20, 420, 335, 180};
+inline constexpr Rect kSpawnButton{372, 420, 335, 180};
+inline constexpr Rect kFireButton{725, 420, 335, 180};
+
+// Row of the enemy level and the automatic switches.
+inline constexpr Rect kLevelDownButton{20, 240, 150, 160};
+inline constexpr Rect kEnemyLevelBox{180, 240, 300, 160};
+inline constexpr Rect kLevelUpButton{490, 240, 150, 160};
+inline constexpr Rect kAutoRiseButton{655, 240, 200, 160};
+inline constexpr Rect kAutoBuyButton{870, 240, 190, 160};
+
+// Row of the menus.
+inline constexpr float kMenuRowY = 40;
+inline constexpr float kMenuRowH = 170;
+inline constexpr float kMenuButtonW = 196;
+inline constexpr float kMenuButtonGap = 15;
+inline constexpr float kMenuRowX = 20;
+
+// ---------------------------------------------------------------- weapon menus
+
+inline constexpr Rect kMenuWindow{40, 560, 1000, 1040};
+inline constexpr Rect kMenuTitle{60, 1520, 960, 60};
+
+// Weapon choice: two columns of three.
+inline constexpr float kChoiceColX[2] = {70, 560};
+inline constexpr float kChoiceRowY[3] = {1290, 1070, 850};
+inline constexpr eng::Vec2 kChoiceSize{450, 200};
+inline constexpr Rect kChoiceBack{390, 620, 300, 130};
+
+// Enhancements: one row per weapon, name then up to three levels.
+inline constexpr float kEnhanceTopY = 1370;
+inline constexpr float kEnhanceRowStep = 130;
+inline constexpr float kEnhanceRowH = 120;
+inline constexpr Rect kEnhanceName{70, 0, 270, 120};  // y from the row
+inline constexpr float kEnhanceButtonX[3] = {350, 575, 800};
+inline constexpr float kEnhanceButtonW = 210;
+inline constexpr Rect kEnhanceBack{390, 580, 300, 110};
+
+// ---------------------------------------------------------------- windows
+
+inline constexpr Rect kShopWindow{40, 560, 1000, 1040};
+inline constexpr Rect kSkillWindow{40, 440, 1000, 1160};
+inline constexpr Rect kSmallWindow{140, 760, 800, 600};  // reincarnation, offline, death
+
+}  // namespace scene::hud
