@@ -1,5 +1,6 @@
 #include "Headless.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 #include <cerrno>
@@ -180,7 +181,9 @@ int runScreenshot(const ScreenshotOptions& opt, std::ostream& out, std::ostream&
         err << "idleshooter: the screenshot has no text: " << renderer.error() << '\n';
     }
     if (!loadGame(e, err)) return kExitError;
-    for (int64_t i = 0, n = framesFor(opt.seconds); i < n && !e.quitting(); ++i) e.runFrame(kFrameTime);
+    // At least one frame: before it no label has been filled yet, which no player ever sees.
+    const int64_t n = std::max<int64_t>(1, framesFor(opt.seconds));
+    for (int64_t i = 0; i < n && !e.quitting(); ++i) e.runFrame(kFrameTime);
     renderer.render(e, opt.width, opt.height);
     std::string why;
     if (!renderer.writePng(opt.path, &why)) {
