@@ -42,6 +42,8 @@ public:
     Color color{1, 1, 1, 1};
     int sortingOrder = 10;
     bool enabled = true;
+    bool roundJoints = true;  // false: square ends and joints
+    bool antiAlias = true;
     int positionCount() const { return static_cast<int>(points_.size()); }
     void setPositionCount(int n) { points_.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
     void setPosition(int i, Vec3 p) {
@@ -101,10 +103,18 @@ public:
     const Image32& image() const;
     // Writes the last rendered image as PNG; false (and a message) on failure.
     bool writePng(const std::string& path, std::string* err = nullptr) const;
+    // Lines of text held by the cache (it is bounded; for tests and tools).
+    size_t textCacheEntries() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Renders the engine's current scene offscreen at w x h pixels and writes it
+// as a PNG. A missing font is logged to the engine's log and the frame is
+// written without text; false (and a message) only if writing fails.
+bool renderScreenshot(Engine& engine, const std::string& path, int w = 540, int h = 960,
+                      std::string* err = nullptr);
 
 }  // namespace eng

@@ -107,6 +107,8 @@ public:
     std::string placeholder;
     float fontSize = 40;
     bool focused = false;
+    Color textColor{0.1f, 0.1f, 0.1f, 1};
+    Color placeholderColor{0.5f, 0.5f, 0.5f, 1};
 };
 
 struct PointerEvent {
@@ -131,9 +133,19 @@ public:
     void onUpdate() override;  // the elastic return while not dragged
     bool dragging() const { return dragging_; }
     Vec2 contentOffset() const;  // the content's offset from its rest position
+    // Where the content sits when left alone: its position when first seen.
+    Vec2 restPosition() const;
 
 private:
+    UiRect* contentRect() const;
+    void captureRest();
+    void place(Vec2 offset);
+
     bool dragging_ = false;
+    ObjectRef restOf_;  // the content the rest position belongs to
+    Vec2 rest_;
+    Vec2 dragStart_, dragMoved_;
+    Vec2 velocity_;
 };
 
 // Routes pointer events (canvas units) to the UI. One per engine; the window
@@ -152,6 +164,7 @@ public:
     // Keyboard text for the focused field.
     void textInput(const std::string& utf8);
     void backspace();
+    GameObject* focusedField() const { return focused_.get(); }
 
 private:
     struct Press {
@@ -159,11 +172,23 @@ private:
         ObjectRef target;
         Vec2 start, last;
         bool dragging;
+        ObjectRef scroll;  // the ScrollView the press began in, if any
     };
+    Press* findPress(int id);
+    void setFocus(GameObject* field);
     Engine& engine_;
     std::vector<Press> presses_;
     ObjectRef focused_;
 };
+
+// Every shown Graphic in drawing order (depth-first through the hierarchy,
+// roots in creation order, children in order, so later ones lie on top)
+// with its rect. Graphics without a UiRect are left out.
+struct UiItem {
+    Graphic* graphic;
+    Rect rect;
+};
+void collectUi(const Engine& engine, std::vector<UiItem>& out);
 
 // Window pixels <-> canvas units for a window of w x h pixels: the canvas is
 // scaled uniformly to fit and centred (letterboxed).

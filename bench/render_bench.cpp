@@ -1,0 +1,100 @@
+// One frame drawn offscreen at 540 x 960: 600 sprites of every shape and 60
+// labels whose texts change every frame (counters), with the text cache on
+// and off. Goal: cached at least 3x cheaper than uncached, and under 8 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Render.h"
+#include "Ui.h"
+
+using namespace eng;
+
+namespace {
+
+// A fixed little generator: every run draws the same scene.
+struct Lcg {
+    uint32_t s = 12345;
+    float next() {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
+    }
+    float range(float a, float b) { return a + (b - a) * next(); }
+};
+
+struct BenchScene {
+    Engine engine;
+    std::vector<Label*> labels;
+    uint64_t frame = 0;
+
+    BenchScene() {
+        engine.createObject("Main Camera").addComponent<Camera>();
+        Lcg rnd;
+        const Shape shapes[] = {Shape::Circle, Shape::Ring, Shape::Rectangle, Shape::Triangle, Shape::Polygon,
+                                Shape::Diamond};
+        for (int i = 0; i < 600; ++i) {
+            GameObject& o = engine.createObject("sprite");
+            o.transform().localPosition = {rnd.range(-520, 520), rnd.range(-940, 940), 0};
+            o.transform().setEulerAngles({0, 0, rnd.range(0, 360)});
+            auto& s = o.addComponent<SpriteRenderer>();
+            s.shape = shapes[i % 6];
+            const float size = rnd.range(20, 60);
+            s.size = {size, size};
+            s.color = {rnd.range(0.3f, 1), rnd.range(0.3f, 1), rnd.range(0.3f, 1), i % 4 == 0 ? 0.6f : 1.0f};
+            if (i % 3 == 0) {
+                s.outline = Color::rgb(255, 255, 255);
+                s.outlineWidth = 3;
+            }
+            s.ringWidth = size * 0.2f;
+            s.sortingOrder = i % 3;
+        }
+        GameObject& canvas = engine.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        for (int i = 0; i < 60; ++i) {
+            GameObject& o = engine.createObject("label", &canvas);
+            auto& r = o.addComponent<UiRect>();
+            r.anchor = r.pivot = {0, 0};
+            r.position = {static_cast<float>(i % 4) * 270, static_cast<float>(i / 4) * 128};
+            r.size = {270, 128};
+            auto& l = o.addComponent<Label>();
+            l.fontSize = 40;
+            l.bold = i % 5 == 0;
+            labels.push_back(&l);
+        }
+    }
+
+    void tick() {
+        ++frame;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const uint64_t n = frame * 1000 + i;  // never seen before: the cache cannot replay old frames
+            labels[i]->text = i % 2 ? "金币: " + std::to_string(n)
+                                    : "伤害 " + std::to_string(n / 100) + "." + std::to_string(n % 100);
+        }
+    }
+};
+
+void BM_RenderFrame(benchmark::State& state) {
+    const bool cache = state.range(0) != 0;
+    BenchScene scene;
+    Renderer renderer;
+    if (!renderer.ok()) {
+        state.SkipWithError(renderer.error().c_str());
+        return;
+    }
+    renderer.setTextCache(cache);
+    scene.tick();
+    renderer.render(scene.engine, 540, 960);  // opens the fonts
+    for (auto _ : state) {
+        scene.tick();
+        renderer.render(scene.engine, 540, 960);
+        benchmark::DoNotOptimize(renderer.image().pixels.data());
+    }
+    state.SetLabel(cache ? "text cache on" : "text cache off");
+}
+BENCHMARK(BM_RenderFrame)->ArgName("cache")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,98 @@
+// Text for the renderer: finding a font with Chinese glyphs, rasterising
+// lines with SDL_ttf and keeping the results.
+//
+// Lines are rendered as white coverage bitmaps and tinted when blended, so
+// one bitmap serves every colour. With the cache on, bitmaps are kept by
+// (text, pixel size, bold) in a least-recently-used cache bounded by entries
+// and bytes, so labels whose texts keep changing do not grow memory. With it
+// off, every line is rasterised again from the font outlines (SDL_ttf's own
+// glyph cache is flushed as well): the cost a frame pays without any cache.
+//
+// Depends on: SDL2_ttf, fontconfig. Offers: TextRaster for the Renderer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct _TTF_Font;
+
+namespace eng {
+
+// Coverage of one rendered line (rows top to bottom, the baseline `ascent`
+// pixels below the top), plus an optional halo: the coverage grown by
+// haloRadius pixels on every side, for outlined text.
+struct TextBitmap {
+    int width = 0, height = 0;
+    std::vector<uint8_t> alpha;
+    int haloRadius = -1;
+    std::vector<uint8_t> halo;  // (width + 2r) x (height + 2r)
+    bool cached = false;        // counted in the cache's bytes
+    size_t bytes() const { return alpha.size() + halo.size(); }
+};
+
+// A font file with Chinese glyphs (and its face index in a collection),
+// found through fontconfig. Looked up once per process.
+bool findChineseFont(std::string& path, int& index, std::string* why = nullptr);
+
+class TextRaster {
+public:
+    static constexpr size_t kMaxEntries = 4096;
+    static constexpr size_t kMaxBytes = size_t{32} << 20;
+    static constexpr int kMinPixels = 3;
+    static constexpr int kMaxPixels = 512;
+
+    TextRaster();
+    ~TextRaster();
+    TextRaster(const TextRaster&) = delete;
+    TextRaster& operator=(const TextRaster&) = delete;
+
+    // Opens the font (checked at one size); false with a message if unusable.
+    bool open(const std::string& path, int index, std::string* err);
+    bool ok() const { return !path_.empty(); }
+
+    void setCache(bool on);
+    bool cacheOn() const { return cacheOn_; }
+
+    // One line of text at `px` pixels; nullptr if it cannot be drawn. Shared,
+    // so a frame can hold its lines while the cache moves on.
+    std::shared_ptr<TextBitmap> line(std::string_view text, int px, bool bold);
+    // Fills bm.halo for the radius (kept with a cached line).
+    void ensureHalo(TextBitmap& bm, int radius);
+    // Distance between baselines, and the height of one line, in pixels.
+    int lineSkip(int px, bool bold);
+    int lineHeight(int px, bool bold);
+
+    size_t cachedLines() const { return lru_.size(); }
+    size_t cachedBytes() const { return bytes_; }
+
+private:
+    struct Entry {
+        std::string key;
+        std::shared_ptr<TextBitmap> bm;
+    };
+    struct FontSlot {
+        _TTF_Font* font = nullptr;
+        uint64_t lastUse = 0;
+    };
+    _TTF_Font* font(int px, bool bold);
+    bool rasterise(_TTF_Font* f, std::string_view text, TextBitmap& out);
+    void evict();
+
+    std::string path_;
+    int index_ = 0;
+    bool cacheOn_ = true;
+    uint64_t useClock_ = 0;
+    std::unordered_map<int, FontSlot> fonts_;
+    std::list<Entry> lru_;  // most recent first
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> byKey_;
+    size_t bytes_ = 0;
+    std::string keyBuf_;
+};
+
+}  // namespace eng

@@ -1,0 +1,458 @@
+#include "Render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "Font.h"
+#include "Png.h"
+#include "Raster.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kMaxImageSide = 16384;
+const Color kLetterbox = Color::rgb(8, 10, 14);
+const Color kNoCameraBackground = Color::rgb(24, 30, 40);
+
+float canvasPerWorld(float orthoSize) {
+    const float o = orthoSize > 1e-6f && std::isfinite(orthoSize) ? orthoSize : 1e-6f;
+    return kCanvasHeight / (2.0f * o);
+}
+
+// Pixel coordinates for text placement, kept far from int limits.
+int textPixel(float v) { return raster::toPixel(std::floor(v + 0.5f), -(1 << 24), 1 << 24); }
+
+int fontPixels(float size) {
+    const float px = std::floor(size + 0.5f);
+    return raster::toPixel(px, 0, TextRaster::kMaxPixels);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- camera
+
+Camera* Camera::main() {
+    Engine* e = Engine::current();
+    return e ? e->findComponent<Camera>() : nullptr;
+}
+
+Vec2 Camera::worldToScreen(Vec3 w) const {
+    const Vec3 c = transform().position();
+    const float k = canvasPerWorld(orthoSize);
+    return {kCanvasWidth * 0.5f + (w.x - c.x) * k, kCanvasHeight * 0.5f + (w.y - c.y) * k};
+}
+
+Vec3 Camera::screenToWorld(Vec2 s) const {
+    const Vec3 c = transform().position();
+    const float k = canvasPerWorld(orthoSize);
+    return {c.x + (s.x - kCanvasWidth * 0.5f) / k, c.y + (s.y - kCanvasHeight * 0.5f) / k, 0};
+}
+
+// ---------------------------------------------------------------- renderer
+
+// A frame is recorded as a list of draw commands first, then played into the
+// image in bands of rows small enough to stay in the processor's cache: the
+// sprites of a frame land all over the image, and blending into a
+// full-size image straight away spends most of its time waiting on memory.
+// Every band plays the commands in the same order, so the picture is the
+// same as drawing each command whole.
+struct Renderer::Impl {
+    Image32 img;
+    TextRaster text;
+    std::string error;
+
+    struct Cmd {
+        enum class Kind { Ellipse, Ring, Convex, RoundRect, Strip, Mask, HaloMask } kind = Kind::Ellipse;
+        float y0, y1;  // rows touched (pixels), for skipping bands
+        raster::ShapeStyle st;
+        Vec2 c;                       // ellipse, ring; mask position
+        float a = 0, b = 0;           // half axes; rect size
+        float angle = 0, width = 0;   // ellipse turn; ring band or strip width; rect corner radius
+        uint32_t first = 0, count = 0;  // points in pts_
+        bool roundJoints = true;
+        std::shared_ptr<TextBitmap> bm;
+    };
+
+    // Per frame.
+    CanvasFit fit;
+    raster::IRect canvasClip;
+    uint32_t letterbox = 0, background = 0;
+    const Camera* cam = nullptr;
+    float pxPerWorld = 1;
+    struct WorldItem {
+        int order;
+        Component* comp;
+    };
+    std::vector<WorldItem> world;
+    std::vector<UiItem> ui;
+    std::vector<Cmd> cmds;
+    std::vector<Vec2> pts;
+
+    Vec2 worldToPixel(Vec3 p) const { return fit.toPixel(cam->worldToScreen(p)); }
+
+    void frame(Engine& engine, int w, int h);
+    void play(const Cmd& c, const raster::IRect& clip);
+    void recordWorld(Engine& engine);
+    void recordSprite(const SpriteRenderer& s);
+    void recordLine(const LineRenderer& l);
+    void recordWorldText(const WorldText& t);
+    void recordUi(Engine& engine);
+    void recordRoundRect(float x, float y, float w, float h, float radius, const raster::ShapeStyle& st);
+    void recordPanel(const Panel& p, const Rect& r);
+    // Lines of `text` laid out in the pixel box, vertically centred. With a
+    // halo, each line gets an outline under it. Returns the right edge of the
+    // last line (for a caret).
+    float recordText(std::string_view text, int px, bool bold, float x0, float y0, float x1, float y1,
+                     TextAlign align, raster::Paint paint, const raster::Paint* halo = nullptr);
+};
+
+void Renderer::Impl::frame(Engine& engine, int w, int h) {
+    w = std::clamp(w, 0, kMaxImageSide);
+    h = std::clamp(h, 0, kMaxImageSide);
+    img.width = w;
+    img.height = h;
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (img.pixels.size() != n) img.pixels.assign(n, 0);  // every pixel is painted below
+    cmds.clear();
+    pts.clear();
+    if (w == 0 || h == 0) return;
+
+    fit = CanvasFit::forWindow(w, h);
+    // Nothing is drawn in the letterbox: the world beyond the canvas is not the player's to see.
+    canvasClip.x0 = raster::toPixel(std::floor(fit.offsetX + 0.5f), 0, w);
+    canvasClip.y0 = raster::toPixel(std::floor(fit.offsetY + 0.5f), 0, h);
+    canvasClip.x1 = raster::toPixel(std::floor(fit.offsetX + kCanvasWidth * fit.scale + 0.5f), canvasClip.x0, w);
+    canvasClip.y1 = raster::toPixel(std::floor(fit.offsetY + kCanvasHeight * fit.scale + 0.5f), canvasClip.y0, h);
+
+    cam = engine.findComponent<Camera>();
+    letterbox = raster::packColor(kLetterbox);
+    background = raster::packColor(cam ? cam->background : kNoCameraBackground);
+    background |= 0xFF000000u;  // the picture itself is opaque
+    if (cam) recordWorld(engine);
+    recordUi(engine);
+
+    const int band = std::max(16, (128 << 10) / std::max(1, w * 4));
+    for (int y0 = 0; y0 < h; y0 += band) {
+        const raster::IRect rows{0, y0, w, std::min(h, y0 + band)};
+        raster::fillOutside(img, rows, canvasClip, letterbox);
+        const raster::IRect clip{canvasClip.x0, std::max(rows.y0, canvasClip.y0), canvasClip.x1,
+                                 std::min(rows.y1, canvasClip.y1)};
+        if (clip.empty()) continue;
+        raster::fill(img, clip, background);
+        const float top = static_cast<float>(clip.y0) - 2, bottom = static_cast<float>(clip.y1) + 2;
+        for (const Cmd& c : cmds)
+            if (c.y1 >= top && c.y0 <= bottom) play(c, clip);
+    }
+}
+
+void Renderer::Impl::play(const Cmd& c, const raster::IRect& clip) {
+    using K = Cmd::Kind;
+    switch (c.kind) {
+        case K::Ellipse: raster::drawEllipse(img, clip, c.c, c.a, c.b, c.angle, c.st); break;
+        case K::Ring: raster::drawRing(img, clip, c.c, c.a, c.b, c.width, c.angle, c.st); break;
+        case K::Convex: raster::drawConvex(img, clip, pts.data() + c.first, c.count, c.st); break;
+        case K::RoundRect: raster::drawRoundedRect(img, clip, c.c.x, c.c.y, c.a, c.b, c.width, c.st); break;
+        case K::Strip:
+            raster::drawStrip(img, clip, pts.data() + c.first, c.count, c.width, c.roundJoints, c.st.antiAlias,
+                              c.st.fill);
+            break;
+        case K::Mask:
+            raster::blendMask(img, clip, c.bm->alpha.data(), c.bm->width, c.bm->height, static_cast<int>(c.c.x),
+                              static_cast<int>(c.c.y), c.st.fill);
+            break;
+        case K::HaloMask: {
+            const int r = c.bm->haloRadius;
+            raster::blendMask(img, clip, c.bm->halo.data(), c.bm->width + 2 * r, c.bm->height + 2 * r,
+                              static_cast<int>(c.c.x) - r, static_cast<int>(c.c.y) - r, c.st.fill);
+            break;
+        }
+    }
+}
+
+void Renderer::Impl::recordWorld(Engine& engine) {
+    pxPerWorld = fit.scale * canvasPerWorld(cam->orthoSize);
+    world.clear();
+    engine.forEachObject([&](GameObject& o) {
+        bool shown = false, checked = false;
+        for (auto& c : o.components()) {
+            int order;
+            if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) {
+                if (!s->enabled) continue;
+                order = s->sortingOrder;
+            } else if (auto* l = dynamic_cast<LineRenderer*>(c.get())) {
+                if (!l->enabled) continue;
+                order = l->sortingOrder;
+            } else if (auto* t = dynamic_cast<WorldText*>(c.get())) {
+                if (!t->enabled) continue;
+                order = t->sortingOrder;
+            } else {
+                continue;
+            }
+            if (!checked) shown = o.activeInHierarchy(), checked = true;
+            if (shown) world.push_back({order, c.get()});
+        }
+    });
+    // Stable: equal orders keep creation order (and component order on one object).
+    std::stable_sort(world.begin(), world.end(), [](const WorldItem& a, const WorldItem& b) {
+        return a.order < b.order;
+    });
+    for (const WorldItem& it : world) {
+        if (auto* s = dynamic_cast<SpriteRenderer*>(it.comp)) recordSprite(*s);
+        else if (auto* l = dynamic_cast<LineRenderer*>(it.comp)) recordLine(*l);
+        else if (auto* t = dynamic_cast<WorldText*>(it.comp)) recordWorldText(*t);
+    }
+}
+
+void Renderer::Impl::recordSprite(const SpriteRenderer& s) {
+    const Transform& t = s.transform();
+    const Vec3 sc = t.lossyScale();
+    const Vec3 right = t.right();
+    const float angle = std::atan2(right.y, right.x);  // world, counter-clockwise
+    const Vec2 c = worldToPixel(t.position());
+    const float ax = std::fabs(sc.x), ay = std::fabs(sc.y);
+    const float rx = s.size.x * ax * pxPerWorld * 0.5f, ry = s.size.y * ay * pxPerWorld * 0.5f;
+    if (!(rx > 0 && ry > 0) || !std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(c.x) ||
+        !std::isfinite(c.y))
+        return;
+    const float ext = std::max(rx, ry) + 2;
+    const raster::IRect& k = canvasClip;
+    if (c.x + ext < k.x0 || c.x - ext > k.x1 || c.y + ext < k.y0 || c.y - ext > k.y1) return;
+
+    Cmd cmd;
+    cmd.y0 = c.y - ext;
+    cmd.y1 = c.y + ext;
+    const float avgScale = (ax + ay) * 0.5f;
+    cmd.st.fill = raster::Paint(s.color);
+    cmd.st.outline = raster::Paint(s.outline);
+    cmd.st.outlineWidth = std::max(0.0f, s.outlineWidth * avgScale * pxPerWorld);
+    if (!cmd.st.fill.visible() && !(cmd.st.outline.visible() && cmd.st.outlineWidth > 0)) return;
+    cmd.c = c;
+    cmd.a = rx;
+    cmd.b = ry;
+    cmd.angle = -angle;  // y points down on screen
+
+    const float cs = std::cos(angle), sn = std::sin(angle);
+    auto corner = [&](float x, float y) {  // local, before scale
+        x *= sc.x;
+        y *= sc.y;
+        pts.push_back({c.x + (x * cs - y * sn) * pxPerWorld, c.y - (x * sn + y * cs) * pxPerWorld});
+    };
+    const float w = s.size.x * 0.5f, h = s.size.y * 0.5f;
+    cmd.first = static_cast<uint32_t>(pts.size());
+    switch (s.shape) {
+        case Shape::Circle: cmd.kind = Cmd::Kind::Ellipse; break;
+        case Shape::Ring:
+            cmd.kind = Cmd::Kind::Ring;
+            cmd.width = std::max(0.0f, s.ringWidth * avgScale * pxPerWorld);
+            break;
+        case Shape::Rectangle:
+            cmd.kind = Cmd::Kind::Convex;
+            corner(-w, -h), corner(w, -h), corner(w, h), corner(-w, h);
+            break;
+        case Shape::Triangle:
+            cmd.kind = Cmd::Kind::Convex;
+            corner(0, h), corner(-w, -h), corner(w, -h);
+            break;
+        case Shape::Diamond:
+            cmd.kind = Cmd::Kind::Convex;
+            corner(0, h), corner(w, 0), corner(0, -h), corner(-w, 0);
+            break;
+        case Shape::Polygon: {
+            cmd.kind = Cmd::Kind::Convex;
+            const int n = std::clamp(s.sides, 3, 64);
+            for (int i = 0; i < n; ++i) {
+                const float a = kPi * 0.5f + 2.0f * kPi * static_cast<float>(i) / static_cast<float>(n);
+                corner(std::cos(a) * w, std::sin(a) * h);
+            }
+            break;
+        }
+    }
+    cmd.count = static_cast<uint32_t>(pts.size()) - cmd.first;
+    cmds.push_back(std::move(cmd));
+}
+
+void Renderer::Impl::recordLine(const LineRenderer& l) {
+    const int n = l.positionCount();
+    if (n < 2) return;
+    Cmd cmd;
+    cmd.kind = Cmd::Kind::Strip;
+    cmd.st.fill = raster::Paint(l.color);
+    cmd.st.antiAlias = l.antiAlias;
+    cmd.roundJoints = l.roundJoints;
+    cmd.width = l.width * pxPerWorld;
+    if (!cmd.st.fill.visible() || !(cmd.width > 0) || !std::isfinite(cmd.width)) return;
+    cmd.first = static_cast<uint32_t>(pts.size());
+    cmd.count = static_cast<uint32_t>(n);
+    cmd.y0 = 3e38f;
+    cmd.y1 = -3e38f;
+    const float reach = std::max(cmd.width, 1.0f) * 0.5f + 1;
+    for (int i = 0; i < n; ++i) {
+        const Vec2 p = worldToPixel(l.getPosition(i));
+        pts.push_back(p);
+        cmd.y0 = std::min(cmd.y0, p.y - reach);
+        cmd.y1 = std::max(cmd.y1, p.y + reach);
+    }
+    cmds.push_back(std::move(cmd));
+}
+
+void Renderer::Impl::recordWorldText(const WorldText& t) {
+    if (t.text.empty() || !text.ok()) return;
+    const int px = fontPixels(t.fontSize * pxPerWorld);
+    if (px < TextRaster::kMinPixels) return;
+    const Vec2 c = worldToPixel(t.transform().position());
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return;
+    const raster::Paint halo(t.outline);
+    recordText(t.text, px, false, c.x, c.y, c.x, c.y, TextAlign::Center, raster::Paint(t.color),
+               halo.visible() ? &halo : nullptr);
+}
+
+float Renderer::Impl::recordText(std::string_view s, int px, bool bold, float x0, float y0, float x1, float y1,
+                                 TextAlign align, raster::Paint paint, const raster::Paint* halo) {
+    if (!text.ok() || px < TextRaster::kMinPixels || !paint.visible()) return x0;
+    const int skip = text.lineSkip(px, bold), height = text.lineHeight(px, bold);
+    const int lines = 1 + static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+    const float total = static_cast<float>((lines - 1) * skip + height);
+    const int top = textPixel((y0 + y1) * 0.5f - total * 0.5f);
+    const int haloR = std::max(1, (px + 8) / 16);
+    float lastRight = x0;
+    size_t from = 0;
+    for (int i = 0; i < lines; ++i) {
+        size_t to = s.find('\n', from);
+        if (to == std::string_view::npos) to = s.size();
+        std::string_view line = s.substr(from, to - from);
+        from = to + 1;
+        if (line.empty()) continue;
+        const int y = top + i * skip;
+        // Lines wholly off the canvas cost no rasterising.
+        if (y > canvasClip.y1 || y + height < canvasClip.y0) continue;
+        std::shared_ptr<TextBitmap> bm = text.line(line, px, bold);
+        if (!bm || bm->width == 0) continue;
+        const float w = static_cast<float>(bm->width);
+        float left = x0;
+        if (align == TextAlign::Center) left = (x0 + x1) * 0.5f - w * 0.5f;
+        else if (align == TextAlign::Right) left = x1 - w;
+        const int x = textPixel(left);
+        lastRight = static_cast<float>(x) + w;
+        Cmd cmd;
+        cmd.c = {static_cast<float>(x), static_cast<float>(y)};
+        cmd.y0 = static_cast<float>(y - haloR - 1);
+        cmd.y1 = static_cast<float>(y + bm->height + haloR + 1);
+        if (halo) {
+            text.ensureHalo(*bm, haloR);
+            cmd.kind = Cmd::Kind::HaloMask;
+            cmd.st.fill = *halo;
+            cmd.bm = bm;
+            cmds.push_back(cmd);
+        }
+        cmd.kind = Cmd::Kind::Mask;
+        cmd.st.fill = paint;
+        cmd.bm = std::move(bm);
+        cmds.push_back(std::move(cmd));
+    }
+    return lastRight;
+}
+
+void Renderer::Impl::recordRoundRect(float x, float y, float w, float h, float radius, const raster::ShapeStyle& st) {
+    if (!(w > 0 && h > 0) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h)) return;
+    Cmd cmd;
+    cmd.kind = Cmd::Kind::RoundRect;
+    cmd.st = st;
+    cmd.c = {x, y};
+    cmd.a = w;
+    cmd.b = h;
+    cmd.width = radius;
+    cmd.y0 = y - 1;
+    cmd.y1 = y + h + 1;
+    cmds.push_back(std::move(cmd));
+}
+
+void Renderer::Impl::recordPanel(const Panel& p, const Rect& r) {
+    const float s = fit.scale;
+    raster::ShapeStyle st;
+    st.fill = raster::Paint(p.color);
+    st.outline = raster::Paint(p.outline);
+    st.outlineWidth = std::max(0.0f, p.outlineWidth * s);
+    if (!st.fill.visible() && !(st.outline.visible() && st.outlineWidth > 0)) return;
+    const Vec2 tl = fit.toPixel({r.x, r.y + r.h});
+    recordRoundRect(tl.x, tl.y, r.w * s, r.h * s, p.cornerRadius * s, st);
+}
+
+void Renderer::Impl::recordUi(Engine& engine) {
+    collectUi(engine, ui);
+    const float s = fit.scale;
+    for (const UiItem& it : ui) {
+        const Graphic* g = it.graphic;
+        const Rect& r = it.rect;
+        const Vec2 tl = fit.toPixel({r.x, r.y + r.h});
+        const float x0 = tl.x, y0 = tl.y, x1 = tl.x + r.w * s, y1 = tl.y + r.h * s;
+        if (auto* im = dynamic_cast<const Image*>(g)) {
+            const float f = std::isfinite(im->fillAmount) ? std::clamp(im->fillAmount, 0.0f, 1.0f) : 0.0f;
+            if (f <= 0) continue;
+            raster::ShapeStyle st;
+            st.fill = raster::Paint(im->color);
+            if (f < 1) st.cutRight = x0 + (x1 - x0) * f;
+            if (st.fill.visible()) recordRoundRect(x0, y0, x1 - x0, y1 - y0, im->cornerRadius * s, st);
+        } else if (auto* lb = dynamic_cast<const Label*>(g)) {
+            recordText(lb->text, fontPixels(lb->fontSize * s), lb->bold, x0, y0, x1, y1, lb->align,
+                       raster::Paint(lb->color));
+        } else if (auto* in = dynamic_cast<const InputField*>(g)) {
+            recordPanel(*in, r);
+            const float pad = std::min(in->fontSize * 0.4f, r.w * 0.25f) * s;
+            const int px = fontPixels(in->fontSize * s);
+            float end = x0 + pad;
+            if (!in->text.empty())
+                end = recordText(in->text, px, false, x0 + pad, y0, x1 - pad, y1, TextAlign::Left,
+                                 raster::Paint(in->textColor));
+            else if (!in->placeholder.empty())
+                recordText(in->placeholder, px, false, x0 + pad, y0, x1 - pad, y1, TextAlign::Left,
+                           raster::Paint(in->placeholderColor));
+            if (in->focused) {
+                raster::ShapeStyle caret;
+                caret.fill = raster::Paint(in->textColor);
+                const float ch = static_cast<float>(px) * 1.1f;
+                recordRoundRect(end + 1, (y0 + y1 - ch) * 0.5f, std::max(1.0f, static_cast<float>(px) / 14.0f), ch,
+                                0, caret);
+            }
+        } else if (auto* p = dynamic_cast<const Panel*>(g)) {
+            recordPanel(*p, r);  // buttons and scroll views too
+        }
+    }
+}
+
+Renderer::Renderer(std::string fontPath) : impl_(std::make_unique<Impl>()) {
+    int index = 0;
+    std::string why;
+    if (fontPath.empty() && !findChineseFont(fontPath, index, &why)) {
+        impl_->error = why;
+        return;
+    }
+    if (!impl_->text.open(fontPath, index, &why)) impl_->error = why;
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::ok() const { return impl_->text.ok(); }
+const std::string& Renderer::error() const { return impl_->error; }
+void Renderer::setTextCache(bool on) { impl_->text.setCache(on); }
+void Renderer::render(Engine& engine, int width, int height) { impl_->frame(engine, width, height); }
+const Image32& Renderer::image() const { return impl_->img; }
+size_t Renderer::textCacheEntries() const { return impl_->text.cachedLines(); }
+
+bool Renderer::writePng(const std::string& path, std::string* err) const {
+    return eng::writePng(impl_->img, path, err);
+}
+
+bool renderScreenshot(Engine& engine, const std::string& path, int w, int h, std::string* err) {
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
+        if (err) *err = "screenshot size out of range: " + std::to_string(w) + " x " + std::to_string(h);
+        return false;
+    }
+    Renderer r;
+    if (!r.ok()) engine.log().error("screenshot without text: " + r.error());
+    r.render(engine, w, h);
+    return r.writePng(path, err);
+}
+
+}  // namespace eng

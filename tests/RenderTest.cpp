@@ -1,0 +1,363 @@
+// The renderer on small scenes of its own: camera conversions, shapes,
+// sorting, the fill of UI images, text, letterboxing and screenshots read
+// back from PNG. Pixels are checked by colour at a few chosen spots.
+#include <gtest/gtest.h>
+
+#include <SDL_ttf.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Font.h"
+#include "Png.h"
+#include "Render.h"
+#include "Ui.h"
+
+using namespace eng;
+
+namespace {
+
+const Color kBackground = Color::rgb(24, 30, 40);
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb rgbAt(const Image32& img, int x, int y) {
+    const uint32_t v = img.at(x, y);
+    return {int(v & 255), int((v >> 8) & 255), int((v >> 16) & 255)};
+}
+
+::testing::AssertionResult colourAt(const Image32& img, int x, int y, Color c, int tol = 12) {
+    const Rgb p = rgbAt(img, x, y);
+    const int r = int(c.r * 255 + 0.5f), g = int(c.g * 255 + 0.5f), b = int(c.b * 255 + 0.5f);
+    if (std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << p.r << "," << p.g << "," << p.b
+                                         << ", expected " << r << "," << g << "," << b;
+}
+
+bool bright(const Image32& img, int x, int y) {
+    const Rgb p = rgbAt(img, x, y);
+    return p.r > 200 && p.g > 200 && p.b > 200;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    RenderTest() {
+        camObj = &e.createObject("Main Camera");
+        cam = &camObj->addComponent<Camera>();
+        cam->background = kBackground;
+    }
+
+    SpriteRenderer& sprite(Shape shape, Vec3 at, Vec2 size, Color color, int order = 0) {
+        GameObject& o = e.createObject("sprite");
+        o.transform().localPosition = at;
+        auto& s = o.addComponent<SpriteRenderer>();
+        s.shape = shape;
+        s.size = size;
+        s.color = color;
+        s.sortingOrder = order;
+        return s;
+    }
+    GameObject& uiElement(float x, float y, float w, float h) {
+        GameObject& o = e.createObject("ui", canvas());
+        auto& r = o.addComponent<UiRect>();
+        r.anchor = r.pivot = {0, 0};
+        r.position = {x, y};
+        r.size = {w, h};
+        return o;
+    }
+    GameObject* canvas() {
+        if (!canvas_) {
+            canvas_ = &e.createObject("Canvas");
+            canvas_->addComponent<Canvas>();
+        }
+        return canvas_;
+    }
+    // World units -> pixels of a 540 x 960 image with the camera at the origin
+    // (orthoSize 960: one world unit is half a pixel), worked out by hand.
+    static int px(float worldX) { return int((540 + worldX) * 0.5f); }
+    static int py(float worldY) { return int((960 - worldY) * 0.5f); }
+
+    Engine e;
+    GameObject* camObj = nullptr;
+    Camera* cam = nullptr;
+    GameObject* canvas_ = nullptr;
+};
+
+// ---------------------------------------------------------------- camera
+
+TEST_F(RenderTest, CameraConvertsBetweenWorldAndScreenWhenMoved) {
+    camObj->transform().localPosition = {100, -50, 0};
+    cam->orthoSize = 480;  // two canvas units per world unit
+    struct Case {
+        Vec3 world;
+        Vec2 screen;
+    } cases[] = {
+        {{100, -50, 0}, {540, 960}},
+        {{110, -50, 0}, {560, 960}},
+        {{100, 430, 0}, {540, 1920}},  // the top edge of the view
+        {{-170, -530, 0}, {0, 0}},     // the bottom-left corner
+    };
+    for (const Case& c : cases) {
+        const Vec2 s = cam->worldToScreen(c.world);
+        EXPECT_NEAR(s.x, c.screen.x, 1e-3);
+        EXPECT_NEAR(s.y, c.screen.y, 1e-3);
+        const Vec3 w = cam->screenToWorld(c.screen);
+        EXPECT_NEAR(w.x, c.world.x, 1e-3);
+        EXPECT_NEAR(w.y, c.world.y, 1e-3);
+    }
+    // A child camera sits at its world position.
+    GameObject& rig = e.createObject("rig");
+    rig.transform().localPosition = {1000, 0, 0};
+    camObj->setParent(&rig, false);
+    EXPECT_NEAR(cam->screenToWorld({540, 960}).x, 1100, 1e-3);
+}
+
+TEST_F(RenderTest, MainCameraIsTheFirstShownOne) {
+    Camera& second = e.createObject("second").addComponent<Camera>();
+    EXPECT_EQ(Camera::main(), cam);
+    camObj->setActive(false);
+    EXPECT_EQ(Camera::main(), &second);
+    second.gameObject().setActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+// ---------------------------------------------------------------- shapes
+
+TEST_F(RenderTest, ShapesCoverTheirOwnOutlines) {
+    const Color c = Color::rgb(230, 80, 70);
+    sprite(Shape::Circle, {-300, 600, 0}, {200, 200}, c);
+    sprite(Shape::Ring, {0, 600, 0}, {200, 200}, c).ringWidth = 30;
+    sprite(Shape::Triangle, {300, 600, 0}, {200, 200}, c);
+    sprite(Shape::Diamond, {-300, 200, 0}, {200, 200}, c);
+    sprite(Shape::Polygon, {0, 200, 0}, {200, 200}, c).sides = 6;
+    SpriteRenderer& bar = sprite(Shape::Rectangle, {300, 200, 0}, {200, 60}, c);
+    bar.transform().setEulerAngles({0, 0, 90});  // now standing up
+    SpriteRenderer& ringed = sprite(Shape::Circle, {-300, -200, 0}, {200, 200}, c);
+    ringed.outline = Color::rgb(255, 255, 255);
+    ringed.outlineWidth = 12;
+    SpriteRenderer& big = sprite(Shape::Rectangle, {200, -200, 0}, {100, 100}, c);
+    big.transform().localScale = {2, 1, 1};  // 200 x 100
+
+    Renderer r;
+    r.render(e, 540, 960);
+    const Image32& img = r.image();
+    struct Spot {
+        const char* what;
+        float x, y;
+        bool filled;
+    } spots[] = {
+        {"circle centre", -300, 600, true},     {"circle edge inside", -300 + 90, 600, true},
+        {"circle bbox corner", -300 + 90, 690, false},
+        {"ring hole", 0, 600, false},           {"ring band", 85, 600, true},
+        {"triangle near tip", 300, 680, true},  {"triangle top-left", 230, 680, false},
+        {"triangle base corner", 215, 510, true},
+        {"diamond near tip", -300, 680, true},  {"diamond corner", -300 + 80, 200 + 80, false},
+        {"hexagon near top vertex", 0, 290, true}, {"hexagon beside flat side", 95, 200, false},
+        {"hexagon inside flat side", 80, 200, true},
+        {"turned bar above", 300, 280, true},   {"turned bar beside", 380, 200, false},
+        {"scaled rect wide", 290, -200, true},  {"scaled rect not tall", 200, -280, false},
+    };
+    for (const Spot& s : spots)
+        EXPECT_TRUE(colourAt(img, px(s.x), py(s.y), s.filled ? c : kBackground)) << s.what;
+    EXPECT_TRUE(colourAt(img, px(-300), py(-200), c)) << "outlined circle fill";
+    EXPECT_TRUE(colourAt(img, px(-300 + 95), py(-200), Color::rgb(255, 255, 255))) << "outline band";
+}
+
+TEST_F(RenderTest, SortingOrderThenCreationOrderThenHiddenOnesNot) {
+    const Color green = Color::rgb(40, 200, 90), blue = Color::rgb(50, 90, 230);
+    const Color first = Color::rgb(220, 40, 220), second = Color::rgb(40, 220, 220);
+    sprite(Shape::Rectangle, {200, 400, 0}, {100, 100}, green, 1);  // made first, drawn later
+    sprite(Shape::Diamond, {200, 400, 0}, {200, 200}, blue, 0);
+    sprite(Shape::Circle, {-200, 400, 0}, {200, 200}, first, 5);
+    sprite(Shape::Circle, {-200, 400, 0}, {200, 200}, second, 5);
+    GameObject& hiddenParent = e.createObject("hidden");
+    sprite(Shape::Rectangle, {0, -400, 0}, {200, 200}, Color::rgb(255, 255, 255)).gameObject().setParent(&hiddenParent);
+    hiddenParent.setActive(false);
+    sprite(Shape::Rectangle, {0, 0, 0}, {200, 200}, Color::rgb(255, 255, 255)).enabled = false;
+
+    Renderer r;
+    r.render(e, 540, 960);
+    const Image32& img = r.image();
+    EXPECT_TRUE(colourAt(img, px(200), py(400), green));
+    EXPECT_TRUE(colourAt(img, px(200), py(400 + 70), blue));
+    EXPECT_TRUE(colourAt(img, px(-200), py(400), second));
+    EXPECT_TRUE(colourAt(img, px(0), py(-400), kBackground));
+    EXPECT_TRUE(colourAt(img, px(0), py(0), kBackground));
+}
+
+TEST_F(RenderTest, TranslucentStripCoversItsJointsOnce) {
+    GameObject& o = e.createObject("laser");
+    auto& line = o.addComponent<LineRenderer>();
+    line.width = 40;
+    line.color = Color::rgb(255, 255, 255, 128);
+    line.setPositionCount(3);
+    line.setPosition(0, {-400, 0, 0});
+    line.setPosition(1, {0, 0, 0});
+    line.setPosition(2, {0, 400, 0});
+
+    Renderer r;
+    r.render(e, 540, 960);
+    const Image32& img = r.image();
+    const Rgb mid = rgbAt(img, px(-200), py(0)), joint = rgbAt(img, px(0), py(0));
+    EXPECT_GT(mid.r, 120);
+    EXPECT_EQ(mid.r, joint.r);  // not darker or brighter where the segments meet
+    EXPECT_TRUE(colourAt(img, px(-200), py(40), kBackground));  // 20 units of half width, then nothing
+    EXPECT_TRUE(colourAt(img, px(0), py(200), Color::rgb(140, 143, 148), 8));
+}
+
+// ---------------------------------------------------------------- UI
+
+TEST_F(RenderTest, ImageFillDrawsOnlyLeftOfTheFill) {
+    const Color red = Color::rgb(220, 60, 60);
+    Image& bar = uiElement(100, 900, 800, 100).addComponent<Image>();  // pixels 50..450, rows 460..510
+    bar.color = red;
+    Renderer r;
+    struct Case {
+        float fill;
+        int lastDrawn;  // last pixel column drawn; -1 none
+    } cases[] = {{0.5f, 249}, {0.25f, 149}, {1.5f, 449}, {-1.0f, -1}, {1.0f, 449}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fill " + std::to_string(c.fill));
+        bar.setFillAmount(c.fill);
+        r.render(e, 540, 960);
+        const Image32& img = r.image();
+        if (c.lastDrawn >= 0) {
+            EXPECT_TRUE(colourAt(img, 55, 485, red));
+            EXPECT_TRUE(colourAt(img, c.lastDrawn - 2, 485, red));
+        } else {
+            EXPECT_TRUE(colourAt(img, 55, 485, kBackground));
+        }
+        EXPECT_TRUE(colourAt(img, std::max(c.lastDrawn, 50) + 3, 485, kBackground));
+    }
+}
+
+TEST(FontTest, FontconfigFindsAFontWithChineseGlyphs) {
+    std::string path;
+    int index = -1;
+    std::string why;
+    ASSERT_TRUE(findChineseFont(path, index, &why)) << why;
+    ASSERT_EQ(TTF_WasInit() > 0 || TTF_Init() == 0, true);
+    TTF_Font* f = TTF_OpenFontIndex(path.c_str(), 20, index);
+    ASSERT_NE(f, nullptr) << path;
+    EXPECT_TRUE(TTF_GlyphIsProvided32(f, 0x91D1));  // 金
+    EXPECT_TRUE(TTF_GlyphIsProvided32(f, 0x4F24));  // 伤
+    TTF_CloseFont(f);
+}
+
+TEST_F(RenderTest, ScreenshotIsAPngShowingLabelAndSpritesWhereTheyStand) {
+    Renderer probe;
+    if (!probe.ok()) GTEST_SKIP() << probe.error();
+    const Color red = Color::rgb(230, 60, 50), orange = Color::rgb(255, 140, 30);
+    sprite(Shape::Circle, {-200, 400, 0}, {200, 200}, red);
+    GameObject& lineObj = e.createObject("line");
+    auto& line = lineObj.addComponent<LineRenderer>();
+    line.width = 20;
+    line.color = orange;
+    line.setPositionCount(2);
+    line.setPosition(0, {-300, -700, 0});
+    line.setPosition(1, {300, -700, 0});
+
+    Panel& panel = uiElement(40, 1500, 1000, 300).addComponent<Panel>();
+    panel.color = Color::rgb(20, 20, 30);
+    panel.cornerRadius = 30;
+    GameObject& labelObj = e.createObject("label", &panel.gameObject());
+    auto& lr = labelObj.addComponent<UiRect>();
+    lr.size = {800, 200};  // centred in the panel: canvas 140..940 x 1550..1750
+    Label& label = labelObj.addComponent<Label>();
+    label.text = "金币: 100";
+    label.fontSize = 120;
+    label.color = Color::rgb(255, 255, 255);
+
+    const std::string path = ::testing::TempDir() + "render_test_shot.png";
+    std::string err;
+    ASSERT_TRUE(renderScreenshot(e, path, 540, 960, &err)) << err;
+    Image32 img;
+    ASSERT_TRUE(readPng(path, img, &err)) << err;
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+
+    EXPECT_TRUE(colourAt(img, px(-200), py(400), red));
+    EXPECT_TRUE(colourAt(img, px(-200 + 80), py(400), red));
+    EXPECT_TRUE(colourAt(img, px(-200 + 120), py(400), kBackground));
+    EXPECT_TRUE(colourAt(img, px(0), py(-700), orange));
+    EXPECT_TRUE(colourAt(img, px(0), py(-700 + 20), kBackground));
+    EXPECT_TRUE(colourAt(img, px(-320), py(-700), kBackground));
+
+    // The label's text: plenty of bright pixels inside its rect (pixels 70..470 x 85..185),
+    // centred there, and none elsewhere on the panel.
+    int inside = 0, outside = 0, minX = 540, maxX = 0, minY = 960, maxY = 0;
+    for (int y = 62; y < 208; ++y)
+        for (int x = 22; x < 518; ++x) {
+            if (!bright(img, x, y)) continue;
+            if (x >= 70 && x < 470 && y >= 85 && y < 185) {
+                ++inside;
+                minX = std::min(minX, x), maxX = std::max(maxX, x);
+                minY = std::min(minY, y), maxY = std::max(maxY, y);
+            } else {
+                ++outside;
+            }
+        }
+    EXPECT_GT(inside, 400);
+    EXPECT_EQ(outside, 0);
+    EXPECT_NEAR((minX + maxX) / 2.0, 270, 12);
+    EXPECT_NEAR((minY + maxY) / 2.0, 135, 12);
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(renderScreenshot(e, "/nonexistent-dir/shot.png", 540, 960, &err));
+    EXPECT_FALSE(err.empty());
+}
+
+TEST_F(RenderTest, OtherShapedImagesLetterboxTheCanvas) {
+    Panel& full = uiElement(0, 0, 1080, 1920).addComponent<Panel>();
+    full.color = Color::rgb(200, 200, 0);
+    Renderer r;
+    r.render(e, 1000, 960);  // wide: 540 pixels of canvas, 230 of bar each side
+    const Image32& wide = r.image();
+    ASSERT_EQ(wide.width, 1000);
+    EXPECT_FALSE(colourAt(wide, 100, 480, full.color));
+    EXPECT_TRUE(colourAt(wide, 240, 480, full.color));
+    EXPECT_TRUE(colourAt(wide, 760, 480, full.color));
+    EXPECT_FALSE(colourAt(wide, 900, 480, full.color));
+    r.render(e, 540, 1200);  // tall: bars of 120 above and below
+    const Image32& tall = r.image();
+    EXPECT_FALSE(colourAt(tall, 270, 60, full.color));
+    EXPECT_TRUE(colourAt(tall, 270, 130, full.color));
+    EXPECT_FALSE(colourAt(tall, 270, 1140, full.color));
+}
+
+TEST_F(RenderTest, TextCacheChangesNothingButStaysBounded) {
+    Renderer r;
+    if (!r.ok()) GTEST_SKIP() << r.error();
+    std::vector<Label*> labels;
+    for (int i = 0; i < 60; ++i) {
+        Label& l = uiElement(float(i % 6) * 180, float(i / 6) * 190, 180, 190).addComponent<Label>();
+        l.fontSize = 40;
+        labels.push_back(&l);
+    }
+    GameObject& wt = e.createObject("damage");
+    WorldText& text = wt.addComponent<WorldText>();
+    text.text = "伤害 2.00";
+
+    auto setTexts = [&](int frame) {
+        for (size_t i = 0; i < labels.size(); ++i) labels[i]->text = "金币 " + std::to_string(frame * 100 + int(i));
+    };
+    setTexts(0);
+    r.render(e, 540, 960);
+    const Image32 cached = r.image();
+    r.setTextCache(false);
+    r.render(e, 540, 960);
+    EXPECT_TRUE(cached.pixels == r.image().pixels);
+    r.setTextCache(true);
+
+    // Changing texts, frame after frame (small frames: the text is what matters).
+    for (int frame = 1; frame <= 80; ++frame) {
+        setTexts(frame);
+        r.render(e, 216, 384);
+    }
+    EXPECT_GT(r.textCacheEntries(), 0u);
+    EXPECT_LE(r.textCacheEntries(), TextRaster::kMaxEntries);
+}
+
+}  // namespace
