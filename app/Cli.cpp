@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <SDL.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -233,35 +232,9 @@ int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std
     return status;
 }
 
-// SDL falls back to an offscreen driver when there is no screen, so a
-// successful start of its video is not proof of a display.
-bool displayAvailable(std::string& why) {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const bool chosen = driver && driver[0];
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!chosen && !(x11 && x11[0]) && !(wayland && wayland[0])) {
-        why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-        return false;
-    }
-    if (!eng::Window::displayAvailable(&why)) return false;
-    if (chosen) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        why = std::string("no display: ") + SDL_GetError();
-        return false;
-    }
-    const std::string current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (current == "offscreen" || current == "dummy") {
-        why = "no display: SDL found no screen and fell back to its " + current + " driver";
-        return false;
-    }
-    return true;
-}
-
 int runWindow(const CliOptions& opt, std::ostream& err) {
     std::string why;
-    if (!displayAvailable(why)) {
+    if (!eng::Window::displayAvailable(&why)) {
         err << "idleshooter: " << why << "; try --headless or --screenshot PATH\n";
         return 1;
     }

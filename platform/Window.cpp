@@ -1,5 +1,7 @@
 #include "Window.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -23,7 +25,18 @@ int mouseIndex(Uint8 button) {
 
 // Starts SDL video. Without a screen SDL quietly falls back to a driver that
 // draws nowhere; that counts as no display unless it was asked for by name.
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && v[0];
+}
+
 bool startVideo(std::string& why) {
+    // Without any display variable SDL would only probe (and print its own
+    // complaints) before falling back to a driver that draws nowhere.
+    if (!envSet("SDL_VIDEODRIVER") && !envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+        why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("no display: ") + SDL_GetError();
         return false;
