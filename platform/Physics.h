@@ -31,12 +31,14 @@ public:
     float gravityScale = 0;  // the game has no gravity
     bool fixedRotation = true;
     Vec2 velocity;           // world units per second, for dynamic bodies
+    void onCreate() override;
 };
 
 class Collider2D : public Component {
 public:
     bool isTrigger = false;
     Vec2 offset;  // local, in world units before scale
+    void onCreate() override;
     void onDestroy() override;
 };
 
@@ -72,6 +74,14 @@ public:
     size_t touchingPairCount() const;
 
 private:
+    friend class Collider2D;
+    friend class RigidBody2D;
+    // Colliders join when first shown and leave when destroyed, so a step
+    // never has to search the scene for them.
+    void addCollider(Collider2D& c);
+    void removeCollider(Collider2D& c);
+    void addBody(RigidBody2D& rb);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
