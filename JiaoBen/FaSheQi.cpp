@@ -1,9 +1,24 @@
 #include "FaSheQi.h"
 
 #include "Numbers.h"
+#include "Player.h"
 #include "Store.h"
+#include "ZidanButton.h"
 
 eng::Ref<FaSheQi> FaSheQi::_fasheqi;
+
+namespace {
+
+constexpr float kShellInterval = 0.5f;
+constexpr float kWhirlwindThreshold = 0.5f;
+
+// Launchers fire only while the craft lives and has an enemy in range.
+bool gateOpen() {
+    Player* p = Player::player();
+    return p && !p->isdie && p->playPengzhuang;
+}
+
+}  // namespace
 
 FaSheQi* FaSheQi::fasheqidanli() {
     if (!_fasheqi) _fasheqi = eng::Engine::current()->findComponent<FaSheQi>();
@@ -21,6 +36,66 @@ void FaSheQi::fashejg() {
         zisuhuafei = 1299999999;
         fashejiange = 0.08f;
     }
+}
+
+void FaSheQi::onUpdate() {
+    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    if (!zb) return;
+    switch (zb->wuqi) {
+        case 1: shoot(); break;
+        case 3: ziyan(); break;
+        case 4: baolietan(); break;
+        case 5: xuanfengwuqi(); break;
+        default: break;  // the laser and the chain are not fired
+    }
+}
+
+void FaSheQi::fire(const eng::Template& what) {
+    if (!what) return;
+    engine().instantiate(what, transform().position(), transform().rotation());
+}
+
+void FaSheQi::shoot() {
+    if (!gateOpen()) return;
+    t += engine().time().deltaTime;
+    if (t > fashejiange) {
+        t = 0;
+        fire(zidan);
+    }
+}
+
+void FaSheQi::ziyan() {
+    if (!gateOpen()) return;
+    t += engine().time().deltaTime;
+    if (t > fashejiange) {
+        t = 0;
+        fire(ziyanwuqi);
+    }
+}
+
+void FaSheQi::baolietan() {
+    if (!gateOpen()) return;
+    t += engine().time().deltaTime;
+    if (t > kShellInterval) {
+        t = 0;
+        fire(baolie);
+    }
+}
+
+void FaSheQi::xuanfengwuqi() {
+    if (!gateOpen()) return;
+    t += engine().time().deltaTime;
+    if (!(t > kWhirlwindThreshold)) return;
+    // Stronger whirlwinds fire more slowly: the reset goes below zero.
+    const eng::Template* what;
+    switch (ZidanButton::_zidanbutton->isqianghua05) {
+        case 0: what = &xuanfeng, t = 0.1f; break;
+        case 1: what = &xuanfengqianghua01, t = 0; break;
+        case 2: what = &xuanfengqianghua02, t = -0.05f; break;
+        case 3: what = &xuanfengqianghua03, t = -0.1f; break;
+        default: return;
+    }
+    fire(*what);
 }
 
 const eng::ClassInfo& FaSheQi::classInfo() const {

@@ -1,5 +1,9 @@
 // The craft's main launcher: fires the selected weapon's projectile by
 // itself, and owns the fire-rate upgrade step.
+//
+// Aim is never computed here: a projectile leaves with the launcher's
+// rotation, and the launcher sits on the craft, which turns to the nearest
+// enemy. Nothing fires while the craft is dead or has no enemy in range.
 #pragma once
 
 #include "Engine.h"
@@ -17,8 +21,16 @@ public:
     void fashejg();
 
     void onCreate() override;
+    void onUpdate() override;
     const eng::ClassInfo& classInfo() const override;
 
 private:
+    // One accumulator for every weapon: a switch carries the time over.
     float t = 0;
+
+    void shoot();
+    void ziyan();
+    void baolietan();
+    void xuanfengwuqi();
+    void fire(const eng::Template& what);
 };

@@ -1,8 +1,39 @@
 #include "Player.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Numbers.h"
 #include "Store.h"
+#include "ZidanButton.h"
 
 eng::Ref<Player> Player::_player;
+
+namespace {
+
+constexpr int32_t kMaxZongHp = 900000000;
+
+bool isLiveEnemy(const eng::ObjectRef& r) {
+    eng::GameObject* o = r.get();
+    return o && !o->destroying();
+}
+
+float planarDistance(eng::Vec3 a, eng::Vec3 b) {
+    float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Signed angle in degrees from straight up to (dx, dy), about +z.
+float headingTo(float dx, float dy) {
+    double len = std::sqrt(double(dx) * dx + double(dy) * dy);  // |up| is 1
+    if (len < 1e-15) return 0;
+    double c = std::clamp(double(dy) / len, -1.0, 1.0);
+    float angle = static_cast<float>(std::acos(c)) * eng::kRad2Deg;
+    // cross(up, dir).z = -dx: a target to the right turns clockwise.
+    return -dx < 0 ? -angle : angle;
+}
+
+}  // namespace
 
 Player* Player::player() {
     if (!_player) _player = eng::Engine::current()->findComponent<Player>();
@@ -18,7 +49,150 @@ void Player::onStart() {
     playXixue = s.getInt("playxixue", 1);
 }
 
+void Player::playKouxue() {
+    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    if (!isplaywudi && zb) playHp = eng::wrapSub(playHp, zb->direndengji);
+    engine().store().setInt("playhp", playHp);
+}
+
+void Player::playxixue() {
+    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    int32_t bonus = zb ? zb->jinengxixue : 0;
+    playHp = eng::wrapAdd(eng::wrapAdd(playXixue, playHp), bonus);
+    engine().store().setInt("playhp", playHp);
+}
+
+void Player::dropDeadEnemies() {
+    // The physics ends the overlap of a destroyed enemy, but an enemy marked
+    // for destruction this frame is still listed until then.
+    auto dead = std::remove_if(dr.begin(), dr.end(), [](const eng::ObjectRef& r) { return !isLiveEnemy(r); });
+    if (dead != dr.end()) {
+        dr.erase(dead, dr.end());
+        ++drVersion_;
+    }
+}
+
+eng::ObjectRef Player::scanNearest() {
+    const eng::Time& t = engine().time();
+    if (t.inFixedStep && scannedStep_ == step_ && scannedVersion_ == drVersion_ && isLiveEnemy(nearest_))
+        return nearest_;
+    eng::Vec3 me = transform().position();
+    eng::ObjectRef best = dr.front();  // alive: PlayCufaqi dropped a dead front
+    float bestDist = planarDistance(me, best->transform().position());
+    bool sawDead = false;
+    for (const eng::ObjectRef& r : dr) {
+        if (!isLiveEnemy(r)) {
+            sawDead = true;
+            continue;
+        }
+        float d = planarDistance(me, r->transform().position());
+        if (d < bestDist) {  // ties keep the earlier entry
+            bestDist = d;
+            best = r;
+        }
+    }
+    if (sawDead) dropDeadEnemies();
+    nearest_ = best;
+    scannedStep_ = t.inFixedStep ? step_ : 0;
+    scannedVersion_ = drVersion_;
+    return best;
+}
+
+void Player::PlayCufaqi() {
+    if (!dr.empty() && !isLiveEnemy(dr.front())) dropDeadEnemies();
+    diren1 = dr.empty() ? eng::ObjectRef() : dr.front();
+    time1 += engine().time().deltaTime;
+    if (time1 > 0.1f && !dr.empty()) diren1 = scanNearest();
+    eng::GameObject* target = diren1.get();
+    if (!target) return;
+
+    eng::Vec3 me = transform().position();
+    eng::Vec3 there = target->transform().position();
+    eng::Quat wanted = eng::Quat::angleZ(headingTo(there.x - me.x, there.y - me.y));
+
+    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    int32_t wuqi = zb ? zb->wuqi : 1;
+    float factor;
+    if (wuqi == 1) factor = 0.02f;
+    else if (wuqi == 2) factor = 0.002f;
+    else factor = 0.03f + static_cast<float>((zb ? zb->zhuanshengcishu1 : 0) / 100);
+    transform().setRotation(eng::Quat::slerp(transform().rotation(), wanted, factor));
+}
+
+void Player::siwang() {
+    if (!isdie) return;
+    if (eng::GameObject* panel = sile.get()) panel->setActive(true);
+}
+
+void Player::onFixedUpdate() { ++step_; }
+
+void Player::onUpdate() {
+    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+
+    // Hit-point ceiling; the life-steal purchase goes away once it is reached.
+    if (playZongHp > kMaxZongHp) {
+        playZongHp = kMaxZongHp;
+        if (zb)
+            if (eng::GameObject* b = zb->mai1_bt.get()) b->setActive(false);
+    } else if (zb) {
+        if (eng::GameObject* b = zb->mai1_bt.get()) b->setActive(true);
+    }
+    if (playHp > playZongHp) playHp = playZongHp;
+
+    // Zero hit points is still alive.
+    if (playHp < 0) {
+        isplaywudi = true;
+        isdie = true;
+    }
+
+    time += engine().time().deltaTime;
+    if (time > 0.06f) {
+        time = 0;
+        siwang();
+    }
+
+    // A save with no maximum would give an endless bar; show it empty instead.
+    playbili = playZongHp > 0 ? 1.5f / static_cast<float>(playZongHp) * static_cast<float>(playHp) : 0.0f;
+    if (eng::GameObject* bar = playXuetiao.get()) bar->transform().localScale = {playbili, 0.17f, 0};
+    if (eng::Label* l = playXuexianshi.get()) l->setText(eng::formatInt(playHp));
+}
+
+void Player::onContactStay(eng::GameObject& other) {
+    if (!other.compareTag("diren")) return;
+    time2 += engine().time().deltaTime;
+    if (time2 > 0.05f) {
+        time2 = 0;
+        playKouxue();
+    }
+}
+
+void Player::onOverlapBegin(eng::GameObject& other) {
+    if (!other.compareTag("diren")) return;
+    dr.emplace_back(&other);
+    ++drVersion_;
+}
+
+void Player::onOverlapStay(eng::GameObject& other) {
+    if (!other.compareTag("diren")) return;
+    playPengzhuang = true;
+    PlayCufaqi();
+}
+
+void Player::onOverlapEnd(eng::GameObject& other) {
+    if (!other.compareTag("diren")) return;
+    playPengzhuang = false;
+    eng::ObjectRef gone(&other);
+    auto it = std::find(dr.begin(), dr.end(), gone);
+    if (it != dr.end()) {
+        dr.erase(it);
+        ++drVersion_;
+    }
+}
+
 const eng::ClassInfo& Player::classInfo() const {
-    static const eng::ClassInfo info = eng::classInfo<Player>("Player", {});
+    static const eng::ClassInfo info = eng::classInfo<Player>("Player", {{"playKouxue", &Player::playKouxue},
+                                                                        {"playxixue", &Player::playxixue},
+                                                                        {"PlayCufaqi", &Player::PlayCufaqi},
+                                                                        {"siwang", &Player::siwang}});
     return info;
 }

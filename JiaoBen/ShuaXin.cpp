@@ -1,7 +1,9 @@
 #include "ShuaXin.h"
 
+#include "DiRen.h"
 #include "Numbers.h"
 #include "Store.h"
+#include "ZidanButton.h"
 
 eng::Ref<ShuaXin> ShuaXin::_shuaxin;
 
@@ -22,6 +24,53 @@ void ShuaXin::shuaxinsudu() {
         shuadihuafei = 1299999999;
         shuadijiange = 0.02f;
     }
+}
+
+int64_t ShuaXin::populationCap() const {
+    // Summed wide: a damaged save's allowance must not wrap the cap round.
+    return int64_t(Num) + int64_t(Num1) + 150;
+}
+
+void ShuaXin::onUpdate() {
+    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    int32_t level = zb ? zb->direndengji : 1;
+    Num1 = level < 500 ? level / 2 : 250;
+    if (!isBoss) return;
+
+    timer += engine().time().deltaTime;
+    if (!(timer > shuadijiange)) return;
+    timer = 0;  // the attempt is used up even at the cap
+
+    if (int64_t(gameObject().children().size()) >= populationCap()) return;
+    DiRen* before = DiRen::_diren.get();
+    shuaxindiren(engine().random().rangeInt(0, 10));
+    DiRen* made = DiRen::_diren.get();
+    if (made && made != before) made->gameObject().setParent(&gameObject(), true);
+}
+
+void ShuaXin::shuaxindiren(int point) {
+    const eng::ObjectRef* points[] = {&shuaxin,  &shuaxin1, &shuaxin2, &shuaxin3, &shuaxin4,
+                                      &shuaxin5, &shuaxin6, &shuaxin7, &shuaxin8, &shuaxin9};
+    eng::Random& rng = engine().random();
+    float dx = rng.rangeFloat(-200, 200);
+    float dy = rng.rangeFloat(-200, 200);
+
+    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    int32_t d = zb ? zb->direndengji : 1;
+    const eng::Template* kind;
+    if (d <= 150) kind = &dir;
+    else if (d <= 500) kind = &dir1;
+    else if (d <= 1000) kind = &dir2;
+    else {
+        int32_t pick = rng.rangeInt(1, 4);
+        kind = pick == 1 ? &dir : pick == 2 ? &dir1 : &dir2;
+    }
+
+    if (point < 0 || point > 9) return;
+    eng::GameObject* at = points[point]->get();
+    if (!at || !*kind) return;
+    eng::Vec3 p = at->transform().position();
+    engine().instantiate(*kind, {p.x + dx, p.y + dy, 0});
 }
 
 const eng::ClassInfo& ShuaXin::classInfo() const {

@@ -21,8 +21,13 @@ public:
 
     // One interval upgrade without payment.
     void shuaxinsudu();
+    // Makes one enemy near spawn point 0..9 (not parented here).
+    void shuaxindiren(int point);
+    // The population cap: children of the spawner allowed at once.
+    int64_t populationCap() const;
 
     void onCreate() override;
     void onStart() override;
+    void onUpdate() override;
     const eng::ClassInfo& classInfo() const override;
 };

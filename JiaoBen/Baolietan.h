@@ -1,0 +1,10 @@
+// A blast of the explosive rounds (tag "zidan"): hurts what it touches and goes.
+#pragma once
+
+#include "Engine.h"
+
+class Baolietan : public eng::Component {
+public:
+    void onStart() override;
+    const eng::ClassInfo& classInfo() const override;
+};

@@ -1,0 +1,34 @@
+#include "Direnkouxuetanchuang.h"
+
+#include "Numbers.h"
+
+eng::Ref<Direnkouxuetanchuang> Direnkouxuetanchuang::_direnkouxuetanchuang;
+
+namespace {
+constexpr float kLifetime = 0.4f;
+constexpr float kRiseSpeed = 50;
+}  // namespace
+
+Direnkouxuetanchuang* Direnkouxuetanchuang::Drenkouxuetanchuang() {
+    if (!_direnkouxuetanchuang) _direnkouxuetanchuang = eng::Engine::current()->findComponent<Direnkouxuetanchuang>();
+    return _direnkouxuetanchuang.get();
+}
+
+void Direnkouxuetanchuang::onCreate() { _direnkouxuetanchuang = this; }
+
+void Direnkouxuetanchuang::onStart() { engine().destroy(gameObject(), kLifetime); }
+
+void Direnkouxuetanchuang::Kouxue() {
+    if (eng::WorldText* t = quxuetext.get()) t->text = eng::formatF1(kouxueliang);
+}
+
+void Direnkouxuetanchuang::onUpdate() {
+    eng::Transform& tr = transform();
+    tr.translate(tr.rotation().rotate({0, kRiseSpeed * engine().time().deltaTime, 0}));
+}
+
+const eng::ClassInfo& Direnkouxuetanchuang::classInfo() const {
+    static const eng::ClassInfo info =
+        eng::classInfo<Direnkouxuetanchuang>("Direnkouxuetanchuang", {{"Kouxue", &Direnkouxuetanchuang::Kouxue}});
+    return info;
+}

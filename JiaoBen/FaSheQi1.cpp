@@ -1,0 +1,39 @@
+#include "FaSheQi1.h"
+
+#include "Player.h"
+#include "ZidanButton.h"
+
+float FaSheQi1::intervalForLevel(int32_t level) {
+    if (level == 2) return 0.2f;
+    if (level >= 3) return 0.1f;
+    return 0.3f;  // level 1 is no faster than none
+}
+
+void FaSheQi1::onUpdate() {
+    Player* p = Player::player();
+    if (!p || p->isdie || !p->playPengzhuang) return;
+    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    if (!zb) return;
+    const float dt = engine().time().deltaTime;
+    if (zb->wuqi == 1) {
+        putongzidantime = intervalForLevel(zb->isqianghua01);
+        a += dt;
+        if (a > putongzidantime) {
+            a = 0;
+            if (Zid) engine().instantiate(Zid, transform().position(), transform().rotation());
+        }
+    }
+    if (zb->wuqi == 3) {
+        ziyanzidantime = intervalForLevel(zb->isqianghua02);
+        a += dt;
+        if (a > ziyanzidantime) {
+            a = 0;
+            if (ziyan) engine().instantiate(ziyan, transform().position(), transform().rotation());
+        }
+    }
+}
+
+const eng::ClassInfo& FaSheQi1::classInfo() const {
+    static const eng::ClassInfo info = eng::classInfo<FaSheQi1>("FaSheQi1", {});
+    return info;
+}

@@ -1,0 +1,18 @@
+// A second scroll-view panel: it only passes drags on to the scroll view.
+#pragma once
+
+#include "Engine.h"
+#include "Ui.h"
+
+class UIzhuanPingMu : public eng::ScrollView {
+public:
+    static eng::Ref<UIzhuanPingMu> _uizhuan;
+    static UIzhuanPingMu* uizhuan();
+
+    float yidongbanjing = 0;  // 0.45 of its own width
+
+    void onCreate() override;
+    void onStart() override;
+    void onDrag(const eng::PointerEvent& e) override;
+    const eng::ClassInfo& classInfo() const override;
+};

@@ -1,0 +1,66 @@
+#include "ZhiDan.h"
+
+#include "Player.h"
+#include "ZidanButton.h"
+
+eng::Ref<ZhiDan> ZhiDan::_zidan;
+
+namespace {
+
+// The Player of the object named "player". Every shot asks, so the answer is
+// kept while it still holds rather than searched for among all objects.
+Player* craftPlayer(eng::Engine& e) {
+    static eng::ObjectRef cached;
+    eng::GameObject* o = cached.get();
+    if (!(o && !o->destroying() && o->name() == "player" && o->activeInHierarchy())) {
+        o = e.find("player");
+        cached = o;
+    }
+    return o ? o->getComponent<Player>() : nullptr;
+}
+
+}  // namespace
+
+ZhiDan* ZhiDan::zhidandanli() {
+    if (!_zidan) _zidan = eng::Engine::current()->findComponent<ZhiDan>();
+    return _zidan.get();
+}
+
+bool ZhiDan::weaponRow(int32_t w, float& lifetime, float& speed) {
+    switch (w) {
+        case 1: lifetime = 0.4f, speed = 800; return true;   // normal rounds
+        case 2: lifetime = 0.4f, speed = 800; return true;   // laser
+        case 3: lifetime = 0.05f, speed = 90; return true;   // blade
+        case 4: lifetime = 0.3f, speed = 450; return true;   // explosive rounds
+        case 5: lifetime = 0.6f, speed = 380; return true;   // whirlwind
+        default: return false;
+    }
+}
+
+void ZhiDan::onCreate() { _zidan = this; }
+
+void ZhiDan::onStart() {
+    if (ZidanButton* zb = ZidanButton::_zidanbutton.get()) weaponRow(zb->wuqi, zidanxiaoshiTime, speed);
+    engine().destroy(gameObject(), zidanxiaoshiTime);
+    // `di` stays empty: nothing reads it, and looking it up by name would cost
+    // a search of the whole field for every shot.
+    play = craftPlayer(engine());
+}
+
+void ZhiDan::onUpdate() {
+    eng::Transform& tr = transform();
+    tr.translate(tr.rotation().rotate({0, speed * engine().time().deltaTime, 0}));
+}
+
+void ZhiDan::onContactBegin(eng::GameObject& other) {
+    if (!other.compareTag("diren")) return;
+    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    // Only the normal rounds stop at an enemy; the weapon of the moment counts.
+    if (zb && zb->wuqi == 1) engine().destroy(gameObject());
+    if (Player* p = play.get()) p->playxixue();
+}
+
+const eng::ClassInfo& ZhiDan::classInfo() const {
+    static const eng::ClassInfo info = eng::classInfo<ZhiDan>("ZhiDan", {});
+    return info;
+}

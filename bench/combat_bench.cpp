@@ -1,0 +1,174 @@
+// A full field, headless: the craft at its fastest fire interval with the
+// three enhancement launchers and the six extra cannons, enemies of level 600
+// crowding it up to the population cap, damage numbers, explosions and gems
+// alive. Prints the cost of one frame (logic and physics, no rendering) with
+// 450 enemies and with 150, simulated seconds per wall second, and the memory
+// and object count over a 30-minute simulated run.
+//
+//   build-g2/combat_bench [--minutes M]   (default 30)
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Engine.h"
+#include "GameScene.h"
+#include "Physics.h"
+#include "Player.h"
+#include "ShuaXin.h"
+#include "Store.h"
+#include "ZidanButton.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+long peakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+long currentRssKb() {
+    std::ifstream f("/proc/self/statm");
+    long pages = 0, resident = 0;
+    f >> pages >> resident;
+    return resident * 4;  // 4 KiB pages
+}
+
+// Writes the save a crowded late game would have, loads the scene and
+// presses start. `allowance` is the spawner's extra population: 50 gives the
+// cap of 450 at this level, -250 a cap of 150.
+void setUp(eng::Engine& e, int allowance) {
+    eng::Store& s = e.store();
+    s.setInt("direndengji", 600);
+    s.setInt("guaiwushuliang", allowance);
+    s.setInt("zhuanshengcishu", 6);   // all six extra cannons
+    s.setInt("zhuanshengcishu1", 0);
+    s.setInt("wuqi", 1);
+    s.setInt("isqianghua01", 3);      // the three enhancement launchers
+    s.setFloat("fashejiange", 0.08f); // the fastest fire interval
+    s.setFloat("shuadijiange", 0.02f);
+    s.setFloat("shanghai", 36000);    // an enemy takes about five hits
+    s.setInt("playzonghp", 900000000);
+    s.setInt("playhp", 900000000);
+    s.commit();
+    scene::registerGameScene(e);
+    e.loadSceneNow(scene::kGameScene);
+    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    // Keep the field steady: no automatic buying, no automatic level rise.
+    zb->zidongbt();
+    zb->guaiwuzidongshengjibt();
+    zb->kaishiBUT();
+}
+
+struct Sample {
+    double meanMs, medianMs, p95Ms, simPerWall;
+    int enemies, popups, gems, bullets;
+    size_t pairs, bodies, objects, inRange;
+};
+
+Sample measure(eng::Engine& e, int frames) {
+    std::vector<double> ms;
+    ms.reserve(size_t(frames));
+    auto all0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        e.runFrame(kFrame);
+        auto t1 = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - all0).count();
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    Sample s{};
+    s.meanMs = sum / frames;
+    s.medianMs = sorted[sorted.size() / 2];
+    s.p95Ms = sorted[sorted.size() * 95 / 100];
+    s.simPerWall = frames * double(kFrame) / wall;
+    s.enemies = e.countWithTag("diren");
+    s.bullets = e.countWithTag("zidan");
+    int popups = 0, gems = 0;
+    e.forEachObject([&](eng::GameObject& o) {
+        if (o.name() == "kouxueliangwuti") ++popups;
+        else if (o.name() == "lvbaoshi") ++gems;
+    });
+    s.popups = popups;
+    s.gems = gems;
+    s.pairs = e.physics().touchingPairCount();
+    s.bodies = e.physics().bodyCount();
+    s.objects = e.objectCount();
+    if (Player* p = Player::_player.get()) s.inRange = p->dr.size();
+    return s;
+}
+
+void print(const char* what, const Sample& s) {
+    std::printf("%-22s %8.3f ms mean  %8.3f median  %8.3f p95  %7.1f sim s / wall s\n"
+                "    (enemies %d, %zu in range; shots %d, popups %d, gems %d; bodies %zu, touching pairs %zu, objects %zu)\n",
+                what, s.meanMs, s.medianMs, s.p95Ms, s.simPerWall, s.enemies, s.inRange, s.bullets, s.popups, s.gems,
+                s.bodies, s.pairs, s.objects);
+}
+
+// One field built, warmed up and measured; the best of several rounds is
+// kept, since the machine may be busy with other work.
+Sample field(int allowance, int warmUp, int measured) {
+    eng::Engine e;
+    setUp(e, allowance);
+    for (int i = 0; i < warmUp; ++i) e.runFrame(kFrame);
+    return measure(e, measured);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double minutes = 30;
+    int rounds = 5;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--minutes") == 0) minutes = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+    }
+
+    const int warmUp = 20 * 60;  // enemies spawn, walk in and crowd the craft
+    const int measured = 10 * 60;
+
+    Sample full{}, small{};
+    full.meanMs = small.meanMs = 1e9;
+    for (int r = 0; r < rounds; ++r) {
+        Sample a = field(50, warmUp, measured);
+        if (a.meanMs < full.meanMs) full = a;
+        Sample b = field(-250, warmUp, measured);
+        if (b.meanMs < small.meanMs) small = b;
+    }
+    print("frame, 450-enemy cap:", full);
+    print("frame, 150-enemy cap:", small);
+    std::printf("ratio 450 / 150: %.2f (best of %d rounds each)\n", full.meanMs / small.meanMs, rounds);
+
+    if (minutes > 0) {
+        // Memory over a long run: the full field goes on.
+        eng::Engine e;
+        setUp(e, 50);
+        for (int i = 0; i < warmUp; ++i) e.runFrame(kFrame);
+        long rss0 = currentRssKb();
+        size_t objects0 = e.objectCount(), comps0 = e.componentCount();
+        const long long longFrames = (long long)(minutes * 60 * 60);
+        auto t0 = std::chrono::steady_clock::now();
+        for (long long i = 0; i < longFrames; ++i) e.runFrame(kFrame);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        long rss1 = currentRssKb();
+        std::printf("long run: %.0f simulated minutes in %.1f s wall (%.1f sim s / wall s), kills %d\n", minutes, wall,
+                    longFrames * double(kFrame) / wall, ZidanButton::_zidanbutton->shadishu);
+        std::printf("  after warm-up: RSS %ld KiB, objects %zu, components %zu\n", rss0, objects0, comps0);
+        std::printf("  at the end:    RSS %ld KiB, objects %zu, components %zu, enemies %d\n", rss1,
+                    e.objectCount(), e.componentCount(), e.countWithTag("diren"));
+    }
+    std::printf("peak RSS (ru_maxrss): %ld KiB\n", peakRssKb());
+    return 0;
+}

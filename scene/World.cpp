@@ -1,0 +1,503 @@
+// The world half of the game scene: the camera, the craft "player" with its
+// launchers and the objects the manager shows and hides on it, the spawner
+// "direnshuaxin" with the three enemy kinds, the spawn-point holder, every
+// template the field spawns (shots, blasts, effects, damage numbers, gems),
+// and the joystick under "Canvas". Sizes, places and colours are in
+// WorldTuning.h.
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "Bao.h"
+#include "Baolietan.h"
+#include "Boom.h"
+#include "DiRen.h"
+#include "Direnkouxuetanchuang.h"
+#include "FaSheQi.h"
+#include "FaSheQi1.h"
+#include "FaSheQi2.h"
+#include "GameScene.h"
+#include "LvBaoShi.h"
+#include "Physics.h"
+#include "PlayYiDong.h"
+#include "Player.h"
+#include "Render.h"
+#include "ShuaXin.h"
+#include "Stick.h"
+#include "Ui.h"
+#include "WorldTuning.h"
+#include "ZhiDan.h"
+#include "ZidanXuanfeng.h"
+
+namespace scene {
+
+namespace {
+
+using namespace eng;
+using namespace scene::world;
+
+// ---------------------------------------------------------------- editor-side helpers
+
+// Keeps its object level and at a fixed world offset from its parent,
+// whatever the parent's turn (the craft's bar stays under the craft).
+class KeepUpright : public Component {
+public:
+    Vec3 offset;
+    void onUpdate() override {
+        GameObject* p = gameObject().parent();
+        if (!p) return;
+        transform().setPosition(p->transform().position() + offset);
+        transform().setRotation(Quat::identity());
+    }
+};
+
+// A short show for an effect: grows from `from` to `to` times its size and
+// fades out over `seconds`.
+class GrowAndFade : public Component {
+public:
+    float seconds = 0.3f;
+    float from = 1, to = 1;
+    void onStart() override {
+        if (auto* s = gameObject().getComponent<SpriteRenderer>()) alpha_ = s->color.a;
+        apply();
+    }
+    void onUpdate() override {
+        age_ += engine().time().deltaTime;
+        apply();
+    }
+
+private:
+    float age_ = 0;
+    float alpha_ = 1;
+    void apply() {
+        float k = seconds > 0 ? age_ / seconds : 1;
+        if (k > 1) k = 1;
+        float s = from + (to - from) * k;
+        transform().localScale = {s, s, 1};
+        if (auto* r = gameObject().getComponent<SpriteRenderer>()) r->color.a = alpha_ * (1 - k * k);
+    }
+};
+
+SpriteRenderer& sprite(GameObject& o, Shape shape, Vec2 size, Color c, int order, Color edge = {0, 0, 0, 0},
+                       float edgeWidth = 0) {
+    auto& s = o.addComponent<SpriteRenderer>();
+    s.shape = shape;
+    s.size = size;
+    s.color = c;
+    s.sortingOrder = order;
+    s.outline = edge;
+    s.outlineWidth = edgeWidth;
+    return s;
+}
+
+GameObject& child(GameObject& parent, const std::string& name, Vec3 at) {
+    GameObject& o = parent.engine().createObject(name, &parent);
+    o.transform().localPosition = at;
+    return o;
+}
+
+void kinematicCircle(GameObject& o, float radius, bool trigger) {
+    o.addComponent<RigidBody2D>().kind = BodyKind::Kinematic;
+    auto& c = o.addComponent<CircleCollider2D>();
+    c.radius = radius;
+    c.isTrigger = trigger;
+}
+
+// ---------------------------------------------------------------- templates
+
+// An enemy's explosion: a flash and a ring of its colour that spreads and fades.
+Template effectTemplate(const std::string& name, Color colour, float size) {
+    return Template(name, [colour, size](GameObject& root) {
+        auto& ring = sprite(root, Shape::Ring, {size, size}, colour, kOrderEffect);
+        ring.ringWidth = kBoomRing;
+        auto& g = root.addComponent<GrowAndFade>();
+        g.seconds = kBoomSeconds;
+        g.from = kBoomGrowFrom;
+        g.to = kBoomGrowTo;
+        GameObject& flash = child(root, "shan", {});
+        sprite(flash, Shape::Circle, {size * 0.5f, size * 0.5f}, kBoomFlashColour, kOrderEffect + 1);
+        auto& f = flash.addComponent<GrowAndFade>();
+        f.seconds = kBoomSeconds * 0.6f;
+        f.from = 1;
+        f.to = 0.3f;
+        // The effect's end removes it, as an animation event would.
+        root.addComponent<Boom>().invoke("Pohuai", kBoomSeconds);
+    });
+}
+
+Template popupTemplate() {
+    return Template("kouxueliangwuti", [](GameObject& root) {
+        auto& text = root.addComponent<WorldText>();
+        text.fontSize = kPopupSize;
+        text.color = kPopupColour;
+        text.outline = kPopupEdge;
+        text.sortingOrder = kOrderText;
+        root.addComponent<Direnkouxuetanchuang>().quxuetext = &text;
+    });
+}
+
+Template gemTemplate() {
+    return Template("lvbaoshi", [](GameObject& root) {
+        sprite(root, Shape::Diamond, kGemSize, kGemColour, kOrderGem, kGemEdge, 3);
+        root.addComponent<LvBaoShi>();
+    });
+}
+
+Template enemyTemplate(const EnemyLook& look, const Template& popup, const Template& gem) {
+    Template boom = effectTemplate(std::string(look.name) + "_boom", look.colour, kBoomSize);
+    return Template(look.name, [look, popup, gem, boom](GameObject& root) {
+        root.setTag("diren");
+        // Dynamic, so a crowd presses round the craft instead of piling up on one point.
+        auto& body = root.addComponent<RigidBody2D>();
+        body.kind = BodyKind::Dynamic;
+        body.fixedRotation = true;
+        root.addComponent<CircleCollider2D>().radius = look.radius;
+        auto& s = sprite(root, look.shape, look.size, look.colour, kOrderEnemy, look.edge, 3);
+        s.sides = look.sides > 0 ? look.sides : s.sides;
+
+        GameObject& core = child(root, "hexin", {});
+        auto& cs = sprite(core, look.shape, look.size * kEnemyCoreScale, look.core, kOrderEnemy + 1);
+        cs.sides = s.sides;
+
+        const float top = look.size.y * 0.5f + kEnemyBarAbove;
+        const float barH = 0.06f * kEnemyBarHeight;
+        GameObject& track = child(root, "xuetiaodi", {0, top, 0});
+        sprite(track, Shape::Rectangle, {54, barH + 4}, kEnemyBarTrackColour, kOrderEnemyBar);
+        // Scaled from its left end: the sprite sits half a width to the right.
+        GameObject& bar = child(root, "xuetiao", {-25, top, 0});
+        GameObject& fill = child(bar, "xuetiao_tu", {50, 0, 0});
+        sprite(fill, Shape::Rectangle, {100, kEnemyBarHeight}, kEnemyBarColour, kOrderEnemyBar + 1);
+
+        GameObject& labelObj = child(root, "hpxianshi", {0, top + kEnemyLabelAbove, 0});
+        auto& text = labelObj.addComponent<WorldText>();
+        text.fontSize = kEnemyLabelSize;
+        text.color = kEnemyLabelColour;
+        text.sortingOrder = kOrderText - 1;
+
+        auto& d = root.addComponent<DiRen>();
+        d.xuetiao = &bar;
+        d.hpxianshi = &text;
+        d.boom = boom;
+        d.lvbaoshi = gem;
+        d.kouxueliangwuti = popup;
+    });
+}
+
+Template bulletTemplate() {
+    return Template("zidan", [](GameObject& root) {
+        root.setTag("zidan");
+        kinematicCircle(root, kBulletRadius, false);
+        sprite(root, Shape::Rectangle, kBulletSize, kBulletColour, kOrderShot, kBulletEdge, 3);
+        GameObject& glow = child(root, "guang", {0, -kBulletSize.y * 0.35f, 0});
+        sprite(glow, Shape::Circle, {kBulletSize.x * 2.4f, kBulletSize.x * 2.4f}, kBulletGlow, kOrderShot - 1);
+        root.addComponent<ZhiDan>().zidanxiaoshiTime = 0.4f;
+    });
+}
+
+// The blade's slash: it marks what it sweeps over, and the enemies' own tick
+// does the cutting.
+Template bladeTemplate(const char* name) {
+    return Template(name, [](GameObject& root) {
+        root.setTag("ziyan");
+        kinematicCircle(root, kBladeRadius, true);
+        sprite(root, Shape::Triangle, kBladeSize, kBladeColour, kOrderShot);
+        root.addComponent<ZhiDan>().zidanxiaoshiTime = 0.05f;
+    });
+}
+
+Template blastTemplate(int level) {
+    static const char* names[4] = {"baoliedan", "qianghuabaolie01", "qianghuabaolie02", "qianghuabaolie03"};
+    return Template(names[level], [level](GameObject& root) {
+        root.setTag("zidan");
+        kinematicCircle(root, kBlastRadius[level], false);
+        root.addComponent<Baolietan>();
+        GameObject& glow = child(root, "guang", {});
+        float d = kBlastRadius[level] * 2;
+        sprite(glow, Shape::Circle, {d, d}, kBlastColour[level], kOrderBlast, kBlastEdge, kBlastEdgeWidth);
+        auto& g = glow.addComponent<GrowAndFade>();
+        g.seconds = 0.55f;
+        g.from = kBlastGrowFrom;
+        g.to = 1.1f;
+    });
+}
+
+Template shellTemplate() {
+    Template blasts[4] = {blastTemplate(0), blastTemplate(1), blastTemplate(2), blastTemplate(3)};
+    return Template("baolie", [b0 = blasts[0], b1 = blasts[1], b2 = blasts[2], b3 = blasts[3]](GameObject& root) {
+        root.setTag("zidan");
+        kinematicCircle(root, kShellRadius, false);
+        sprite(root, Shape::Circle, {kShellRadius * 2, kShellRadius * 2}, kShellColour, kOrderShot, kShellEdge, 3);
+        auto& bao = root.addComponent<Bao>();
+        bao.baoliedan = b0;
+        bao.qianghuabaolie01 = b1;
+        bao.qianghuabaolie02 = b2;
+        bao.qianghuabaolie03 = b3;
+        root.addComponent<ZhiDan>().zidanxiaoshiTime = 0.3f;  // the shell's mover
+    });
+}
+
+Template splitShotTemplate() {
+    return Template("xuanfengfenliezidan", [](GameObject& root) {
+        root.setTag("zidan");
+        kinematicCircle(root, kSplitShotRadius, false);
+        sprite(root, Shape::Circle, {kSplitShotRadius * 2, kSplitShotRadius * 2}, kSplitShotColour, kOrderShot);
+        root.addComponent<ZhiDan>().zidanxiaoshiTime = 0.6f;
+    });
+}
+
+Template whirlwindTemplate(int level, const Template& split) {
+    static const char* names[4] = {"xuanfeng", "xuanfengqianghua01", "xuanfengqianghua02", "xuanfengqianghua03"};
+    return Template(names[level], [level, split](GameObject& root) {
+        root.setTag("zidan");
+        kinematicCircle(root, kWhirlwindRadius[level], false);
+        float d = kWhirlwindRadius[level] * 2;
+        auto& ring = sprite(root, Shape::Ring, {d, d}, kWhirlwindColour[level], kOrderShot);
+        ring.ringWidth = kWhirlwindRing;
+        root.addComponent<ZidanXuanfeng>();
+        // The split shots come out of the whirlwind itself.
+        GameObject& emitter = child(root, "fenlie", {});
+        emitter.addComponent<FaSheQi2>().xuanfengfenliezidan = split;
+    });
+}
+
+// ---------------------------------------------------------------- the field
+
+void buildCamera(Engine& e) {
+    GameObject& cam = e.createObject("Main Camera");
+    cam.transform().localPosition = {0, 0, kCameraZ};
+    auto& c = cam.addComponent<Camera>();
+    c.orthoSize = kCameraOrthoSize;
+    c.background = kFieldBackground;
+}
+
+void buildGrid(Engine& e) {
+    GameObject& grid = e.createObject("beijing");
+    const float w = 2 * 1150, h = 2 * 1900;
+    int i = 0;
+    for (float x = -1150; x <= 1150 + 1; x += kGridStep) {
+        GameObject& l = child(grid, "xian" + std::to_string(i++), {x, 0, 0});
+        sprite(l, Shape::Rectangle, {kGridLine, h}, kGridColour, kOrderGrid);
+    }
+    for (float y = -1900; y <= 1900 + 1; y += kGridStep) {
+        GameObject& l = child(grid, "xian" + std::to_string(i++), {0, y, 0});
+        sprite(l, Shape::Rectangle, {w, kGridLine}, kGridColour, kOrderGrid);
+    }
+    const Vec3 edges[4] = {{-1150, 0, 0}, {1150, 0, 0}, {0, -1900, 0}, {0, 1900, 0}};
+    for (int k = 0; k < 4; ++k) {
+        GameObject& l = child(grid, "bianjie" + std::to_string(k), edges[k]);
+        Vec2 size = k < 2 ? Vec2{12, h + 12} : Vec2{w + 12, 12};
+        sprite(l, Shape::Rectangle, size, kFieldEdgeColour, kOrderGrid + 1);
+    }
+}
+
+GameObject& hiddenChild(GameObject& parent, const std::string& name, Vec3 at) {
+    GameObject& o = child(parent, name, at);
+    o.setActive(false);
+    return o;
+}
+
+void buildCraft(Engine& e, GameObject& holder) {
+    const Template bullet = bulletTemplate();
+    const Template blade = bladeTemplate("ziyanwuqi");
+    const Template smallBlade = bladeTemplate("ziyan");
+    const Template split = splitShotTemplate();
+
+    GameObject& craft = e.createObject("player");
+    craft.setTag("Player");
+    auto& body = craft.addComponent<RigidBody2D>();
+    body.kind = BodyKind::Kinematic;
+    craft.addComponent<CircleCollider2D>().radius = kCraftBodyRadius;
+    auto& sense = craft.addComponent<CircleCollider2D>();
+    sense.radius = kCraftSenseRadius;
+    sense.isTrigger = true;
+    sprite(craft, Shape::Triangle, kCraftSize, kCraftColour, kOrderCraft, kCraftEdge, 3);
+    auto& player = craft.addComponent<Player>();
+    auto& move = craft.addComponent<PlayYiDong>();
+    move.yidongsudu = kCraftMoveSpeed;
+    move.shuaguaidian = &holder;
+
+    GameObject& core = child(craft, "hexin", {0, -6, 0});
+    sprite(core, Shape::Triangle, kCraftCoreSize, kCraftCoreColour, kOrderCraft + 1);
+    GameObject& range = child(craft, "fanwei", {});
+    auto& ring = sprite(range, Shape::Ring, {kCraftSenseRadius * 2, kCraftSenseRadius * 2}, kSenseRingColour,
+                        kOrderMagicCircle + 1);
+    ring.ringWidth = kSenseRingWidth;
+
+    // Main launcher at the nose.
+    GameObject& muzzle = child(craft, "paokou", kMuzzle);
+    sprite(muzzle, Shape::Rectangle, {12, 20}, kCraftEdge, kOrderCraft + 1);
+    auto& main = muzzle.addComponent<FaSheQi>();
+    main.zidan = bullet;
+    main.ziyanwuqi = blade;
+    main.baolie = shellTemplate();
+    main.xuanfeng = whirlwindTemplate(0, split);
+    main.xuanfengqianghua01 = whirlwindTemplate(1, split);
+    main.xuanfengqianghua02 = whirlwindTemplate(2, split);
+    main.xuanfengqianghua03 = whirlwindTemplate(3, split);
+
+    auto secondary = [&](GameObject& o) {
+        auto& f = o.addComponent<FaSheQi1>();
+        f.Zid = bullet;
+        f.ziyan = smallBlade;
+    };
+    const char* normal[3] = {"qianghua01", "qianghua0001", "qianghua0002"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& g = hiddenChild(craft, normal[i], kNormalGunAt[i]);
+        sprite(g, Shape::Rectangle, kNormalGunSize, kNormalGunColour, kOrderCraft - 1, kCraftEdge, 2);
+        secondary(g);
+    }
+    const char* blades[3] = {"ziyanqianghua01", "ziyanqianghua02", "ziyanqianghua03"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& g = hiddenChild(craft, blades[i], kBladeGunAt[i]);
+        sprite(g, Shape::Triangle, kBladeGunSize, kBladeGunColour, kOrderCraft - 1);
+        secondary(g);
+    }
+    const char* left[3] = {"zuopao1", "zuopao2", "zuopao3"};
+    const char* right[3] = {"youpao1", "youpao2", "youpao3"};
+    for (int i = 0; i < 3; ++i) {
+        for (auto [name, at] : {std::pair{left[i], kLeftCannonAt[i]}, std::pair{right[i], kRightCannonAt[i]}}) {
+            GameObject& g = hiddenChild(craft, name, at);
+            sprite(g, Shape::Rectangle, kCannonSize, kCannonColour, kOrderCraft - 1, kCraftEdge, 2);
+            secondary(g);
+        }
+    }
+
+    // The laser's objects; the beam itself comes with its weapon.
+    GameObject& laser = hiddenChild(craft, "jiguangwuqiwuti", {0, kMuzzle.y + kLaserBeamSize.y * 0.5f, 0});
+    GameObject& laserCore = child(laser, "jiguangqianghua01", {});
+    sprite(laserCore, Shape::Rectangle, kLaserBeamSize, kLaserColour, kOrderShot);
+    GameObject& laserGlow = child(laser, "liziqianghua01", {});
+    sprite(laserGlow, Shape::Rectangle, {kLaserBeamSize.x * 0.6f, kLaserBeamSize.y}, kLaserGlowColour,
+           kOrderShot - 1);
+
+    // The lightning chain's objects; the chain itself comes with its weapon.
+    const char* lightning[4] = {"shandianwuti", "shandianqianghuawuti01", "shandianqianghuawuti02",
+                                "shandianqianghuawuti03"};
+    const Vec3 lightningAt[4] = {{0, 30, 0}, {-22, -4, 0}, {22, -4, 0}, {0, -30, 0}};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& g = hiddenChild(craft, lightning[i], lightningAt[i]);
+        sprite(g, Shape::Diamond, kLightningSize, kLightningColour, kOrderCraft + 2);
+    }
+
+    const char* wingmen[2] = {"liaoji1", "liaoji2"};
+    for (int i = 0; i < 2; ++i) {
+        GameObject& w = hiddenChild(craft, wingmen[i], kWingmanAt[i]);
+        w.setTag("liaoji");
+        kinematicCircle(w, kWingmanRadius, false);
+        sprite(w, Shape::Triangle, kWingmanSize, kWingmanColour, kOrderCraft, kCraftEdge, 2);
+    }
+
+    GameObject& circle = hiddenChild(craft, "mofazhen", {});
+    circle.setTag("mofazhen");
+    kinematicCircle(circle, kMagicCircleRadius, true);
+    auto& mc = sprite(circle, Shape::Ring, {kMagicCircleRadius * 2, kMagicCircleRadius * 2}, kMagicCircleColour,
+                      kOrderMagicCircle);
+    mc.ringWidth = kMagicCircleRing;
+
+    // Hit-point bar under the craft, level whatever the craft's heading.
+    GameObject& barHolder = child(craft, "playxueliang", kCraftBarAt);
+    barHolder.addComponent<KeepUpright>().offset = kCraftBarAt;
+    GameObject& track = child(barHolder, "playxuetiaodi", {});
+    sprite(track, Shape::Rectangle, kCraftBarTrack, kCraftBarTrackColour, kOrderCraft + 3);
+    GameObject& bar = child(barHolder, "playxuetiao", {-75, 0, 0});
+    GameObject& fill = child(bar, "playxuetiao_tu", {50, 0, 0});
+    sprite(fill, Shape::Rectangle, {100, 100}, kCraftBarColour, kOrderCraft + 4);
+    player.playXuetiao = &bar;
+}
+
+void buildSpawner(Engine& e, GameObject& holder) {
+    const Template popup = popupTemplate();
+    const Template gem = gemTemplate();
+
+    const char* names[10] = {"shuaxin",  "shuaxin1", "shuaxin2", "shuaxin3", "shuaxin4",
+                             "shuaxin5", "shuaxin6", "shuaxin7", "shuaxin8", "shuaxin9"};
+    ObjectRef points[10];
+    for (int i = 0; i < 10; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / 10;
+        points[i] = &child(holder, names[i], {kSpawnRingX * std::sin(a), kSpawnRingY * std::cos(a), 0});
+    }
+
+    GameObject& spawner = e.createObject("direnshuaxin");
+    auto& s = spawner.addComponent<ShuaXin>();
+    s.dir = enemyTemplate(kEnemyKinds[0], popup, gem);
+    s.dir1 = enemyTemplate(kEnemyKinds[1], popup, gem);
+    s.dir2 = enemyTemplate(kEnemyKinds[2], popup, gem);
+    ObjectRef* fields[10] = {&s.shuaxin,  &s.shuaxin1, &s.shuaxin2, &s.shuaxin3, &s.shuaxin4,
+                             &s.shuaxin5, &s.shuaxin6, &s.shuaxin7, &s.shuaxin8, &s.shuaxin9};
+    for (int i = 0; i < 10; ++i) *fields[i] = points[i];
+}
+
+void buildJoystick(Engine& e) {
+    GameObject* canvas = e.find("Canvas");
+    if (!canvas) return;
+    auto rectAt = [](GameObject& o, Vec2 anchor, Vec2 pos, Vec2 size) {
+        auto& r = o.addComponent<UiRect>();
+        r.anchor = anchor;
+        r.pivot = {0.5f, 0.5f};
+        r.position = pos;
+        r.size = size;
+        return &r;
+    };
+
+    GameObject& chip = e.createObject("playxuekuang", canvas);
+    rectAt(chip, {0, 0}, kHpChip.center(), {kHpChip.w, kHpChip.h});
+    auto& chipBg = chip.addComponent<Panel>();
+    chipBg.color = kHpChipColour;
+    chipBg.cornerRadius = 14;
+    chipBg.raycastTarget = false;
+    GameObject& caption = e.createObject("playxuekuang_caption", &chip);
+    rectAt(caption, {0, 0.5f}, {12 + kHpCaptionW * 0.5f, 0}, {kHpCaptionW, kHpChip.h});
+    auto& cl = caption.addComponent<Label>();
+    cl.text = "生命";
+    cl.fontSize = kHpCaptionFont;
+    cl.color = kHpCaptionColour;
+    GameObject& value = e.createObject("playxuexianshi", &chip);
+    rectAt(value, {0, 0.5f}, {kHpCaptionW + 20 + (kHpChip.w - kHpCaptionW - 40) * 0.5f, 0},
+           {kHpChip.w - kHpCaptionW - 40, kHpChip.h});
+    auto& vl = value.addComponent<Label>();
+    vl.text = "50";
+    vl.fontSize = kHpFont;
+    vl.color = kHpColour;
+    vl.bold = true;
+    vl.align = TextAlign::Left;
+
+    GameObject& base = e.createObject("yaogan", canvas);
+    rectAt(base, {0, 0}, kJoystickCentre, {kJoystickSize, kJoystickSize});
+    auto& stick = base.addComponent<Stick>();
+    stick.color = kJoystickColour;
+    stick.outline = kJoystickEdge;
+    stick.outlineWidth = 4;
+    stick.cornerRadius = kJoystickSize * 0.5f;
+    stick.elasticity = kKnobReturn;
+    GameObject& knob = e.createObject("yaogan_anniu", &base);
+    rectAt(knob, {0.5f, 0.5f}, {0, 0}, {kKnobSize, kKnobSize});
+    auto& kp = knob.addComponent<Panel>();
+    kp.color = kKnobColour;
+    kp.outline = kKnobEdge;
+    kp.outlineWidth = 4;
+    kp.cornerRadius = kKnobSize * 0.5f;
+    kp.raycastTarget = false;  // presses on the knob belong to the stick
+    stick.content = &knob;
+
+    if (GameObject* craft = e.findIncludingHidden("player"))
+        if (Player* p = craft->getComponent<Player>()) p->playXuexianshi = &vl;
+}
+
+}  // namespace
+
+void buildWorld(Engine& e) {
+    buildCamera(e);
+    buildGrid(e);
+    GameObject& holder = e.createObject("shuaguaidian");
+    buildCraft(e, holder);
+    buildSpawner(e, holder);
+    buildJoystick(e);
+}
+
+void wireWorld(Engine& e) {
+    GameObject* craft = e.findIncludingHidden("player");
+    Player* p = craft ? craft->getComponent<Player>() : nullptr;
+    if (p) p->sile = e.findIncludingHidden("sile");
+}
+
+}  // namespace scene

@@ -1,0 +1,193 @@
+// Look and feel of the field: every size, radius, place, speed and colour
+// the world builder uses, in world units unless a name says otherwise.
+//
+// The camera shows 1920 canvas units of height as 2 x kCameraOrthoSize world
+// units, so one world unit is 1920 / 1440 = 1.33 canvas units. The HUD keeps
+// the middle band of the screen (about 620..1490 canvas units up) and the
+// joystick's square on the left free, and the craft sits in the middle: the
+// craft reaches about 260 units around it, enemies are made just outside the
+// band and walk in.
+#pragma once
+
+#include "Math.h"
+#include "Ui.h"
+
+namespace scene::world {
+
+using eng::Color;
+using eng::Rect;
+using eng::Vec2;
+
+// ---------------------------------------------------------------- camera
+
+inline constexpr float kCameraOrthoSize = 720;
+inline constexpr float kCameraZ = -10;
+inline constexpr Color kFieldBackground = Color::rgb(18, 24, 36);
+// A faint grid so that moving the craft reads as moving.
+inline constexpr float kGridStep = 200;
+inline constexpr float kGridLine = 3;
+inline constexpr Color kGridColour = Color::rgb(34, 44, 62);
+inline constexpr Color kFieldEdgeColour = Color::rgb(90, 60, 70);
+
+// ---------------------------------------------------------------- craft
+
+inline constexpr float kCraftMoveSpeed = 3;        // world units per second per canvas unit of knob offset
+inline constexpr Vec2 kCraftSize{72, 84};          // the hull, a triangle pointing forward
+inline constexpr Color kCraftColour = Color::rgb(90, 210, 255);
+inline constexpr Color kCraftEdge = Color::rgb(235, 250, 255);
+inline constexpr Vec2 kCraftCoreSize{30, 34};
+inline constexpr Color kCraftCoreColour = Color::rgb(20, 70, 120);
+inline constexpr float kCraftBodyRadius = 32;      // solid: touching enemies hurt
+inline constexpr float kCraftSenseRadius = 300;    // trigger: enemies inside are shot at (a bullet flies 320)
+inline constexpr Color kSenseRingColour = Color::rgb(90, 210, 255, 40);
+inline constexpr float kSenseRingWidth = 3;
+inline constexpr eng::Vec3 kMuzzle{0, 46, 0};      // "paokou", the main launcher
+
+// The craft's hit-point bar, under it, kept upright.
+inline constexpr eng::Vec3 kCraftBarAt{0, -64, 0};
+inline constexpr Vec2 kCraftBarTrack{156, 22};     // the full bar is 1.5 x 100 by 0.17 x 100
+inline constexpr Color kCraftBarTrackColour = Color::rgb(20, 24, 32, 220);
+inline constexpr Color kCraftBarColour = Color::rgb(90, 230, 120);
+
+// Enhancement visuals of the normal rounds, each a secondary launcher.
+inline constexpr eng::Vec3 kNormalGunAt[3] = {{-28, 24, 0}, {28, 24, 0}, {0, 62, 0}};
+inline constexpr Vec2 kNormalGunSize{12, 34};
+inline constexpr Color kNormalGunColour = Color::rgb(255, 210, 80);
+// Enhancement visuals of the blade, each a secondary launcher.
+inline constexpr eng::Vec3 kBladeGunAt[3] = {{-30, 18, 0}, {30, 18, 0}, {0, 58, 0}};
+inline constexpr Vec2 kBladeGunSize{22, 26};
+inline constexpr Color kBladeGunColour = Color::rgb(150, 220, 255);
+// Extra cannons: three on each side, further out and further back.
+inline constexpr eng::Vec3 kLeftCannonAt[3] = {{-44, 4, 0}, {-60, -16, 0}, {-76, -36, 0}};
+inline constexpr eng::Vec3 kRightCannonAt[3] = {{44, 4, 0}, {60, -16, 0}, {76, -36, 0}};
+inline constexpr Vec2 kCannonSize{14, 38};
+inline constexpr Color kCannonColour = Color::rgb(170, 185, 210);
+// Wingmen beside the craft.
+inline constexpr eng::Vec3 kWingmanAt[2] = {{-120, -30, 0}, {120, -30, 0}};
+inline constexpr Vec2 kWingmanSize{40, 46};
+inline constexpr float kWingmanRadius = 22;
+inline constexpr Color kWingmanColour = Color::rgb(120, 240, 160);
+// The magic circle; the manager scales it from 0.5 to 2.
+inline constexpr float kMagicCircleRadius = 150;
+inline constexpr Color kMagicCircleColour = Color::rgb(200, 120, 255, 150);
+inline constexpr float kMagicCircleRing = 8;
+// Laser and lightning objects (their weapons come later): what they look like.
+inline constexpr Vec2 kLaserBeamSize{18, 300};
+inline constexpr Color kLaserColour = Color::rgb(255, 90, 200, 200);
+inline constexpr Color kLaserGlowColour = Color::rgb(255, 170, 230, 90);
+inline constexpr Vec2 kLightningSize{26, 26};
+inline constexpr Color kLightningColour = Color::rgb(200, 220, 255);
+
+// ---------------------------------------------------------------- spawner
+
+// Ten spawn points on an ellipse around the holder, just outside the band
+// the HUD leaves open, so new enemies walk into view.
+inline constexpr float kSpawnRingX = 460;
+inline constexpr float kSpawnRingY = 520;
+
+// ---------------------------------------------------------------- enemies
+
+struct EnemyLook {
+    const char* name;
+    eng::Shape shape;
+    Vec2 size;
+    int sides;
+    float radius;  // solid collider
+    Color colour, edge, core;
+};
+// Up to level 150, to 500, to 1000; above that all three mix.
+inline constexpr EnemyLook kEnemyKinds[3] = {
+    {"diren", eng::Shape::Circle, {50, 50}, 0, 25, Color::rgb(240, 96, 84), Color::rgb(120, 20, 20),
+     Color::rgb(255, 200, 180)},
+    {"diren1", eng::Shape::Diamond, {66, 66}, 0, 28, Color::rgb(176, 100, 240), Color::rgb(60, 20, 110),
+     Color::rgb(235, 210, 255)},
+    {"diren2", eng::Shape::Polygon, {78, 78}, 6, 34, Color::rgb(250, 176, 44), Color::rgb(110, 60, 0),
+     Color::rgb(255, 240, 190)},
+};
+inline constexpr float kEnemyCoreScale = 0.38f;   // the lighter inner mark
+// Bar above the enemy: full width is 0.5 x 100, height 0.06 x kEnemyBarHeight.
+inline constexpr float kEnemyBarAbove = 14;       // above the enemy's top
+inline constexpr float kEnemyBarHeight = 140;
+inline constexpr Color kEnemyBarColour = Color::rgb(255, 70, 70);
+inline constexpr Color kEnemyBarTrackColour = Color::rgb(10, 10, 14, 200);
+inline constexpr float kEnemyLabelAbove = 20;     // hit-point text above the bar
+inline constexpr float kEnemyLabelSize = 22;
+inline constexpr Color kEnemyLabelColour = Color::rgb(255, 255, 255);
+
+// ---------------------------------------------------------------- projectiles
+
+inline constexpr Vec2 kBulletSize{14, 40};
+inline constexpr float kBulletRadius = 9;
+inline constexpr Color kBulletColour = Color::rgb(255, 236, 110);
+inline constexpr Color kBulletEdge = Color::rgb(255, 150, 40);
+inline constexpr Color kBulletGlow = Color::rgb(255, 200, 80, 90);
+inline constexpr Vec2 kBladeSize{70, 36};
+inline constexpr float kBladeRadius = 34;
+inline constexpr Color kBladeColour = Color::rgb(170, 230, 255, 220);
+inline constexpr float kShellRadius = 13;
+inline constexpr Color kShellColour = Color::rgb(255, 110, 50);
+inline constexpr Color kShellEdge = Color::rgb(255, 220, 120);
+// Blasts by explosive level 0..3.
+inline constexpr float kBlastRadius[4] = {70, 90, 115, 145};
+inline constexpr Color kBlastColour[4] = {Color::rgb(255, 190, 80, 120), Color::rgb(255, 160, 60, 130),
+                                          Color::rgb(255, 130, 60, 140), Color::rgb(255, 100, 90, 150)};
+inline constexpr Color kBlastEdge = Color::rgb(255, 235, 160, 230);
+inline constexpr float kBlastEdgeWidth = 6;
+// Whirlwinds by whirlwind level 0..3 and their split shots.
+inline constexpr float kWhirlwindRadius[4] = {36, 44, 54, 66};
+inline constexpr Color kWhirlwindColour[4] = {Color::rgb(110, 240, 220, 200), Color::rgb(90, 220, 255, 200),
+                                              Color::rgb(120, 160, 255, 210), Color::rgb(200, 130, 255, 220)};
+inline constexpr float kWhirlwindRing = 10;
+inline constexpr float kSplitShotRadius = 7;
+inline constexpr Color kSplitShotColour = Color::rgb(170, 255, 240);
+
+// ---------------------------------------------------------------- effects
+
+inline constexpr float kBoomSeconds = 0.35f;      // the explosion's show, then Pohuai
+inline constexpr float kBoomSize = 64;
+inline constexpr float kBoomRing = 8;
+inline constexpr float kBoomGrowFrom = 0.5f;
+inline constexpr float kBoomGrowTo = 1.5f;
+inline constexpr Color kBoomFlashColour = Color::rgb(255, 250, 220, 230);
+inline constexpr float kBlastGrowFrom = 0.6f;
+inline constexpr float kPopupSize = 28;
+inline constexpr Color kPopupColour = Color::rgb(255, 244, 200);
+inline constexpr Color kPopupEdge = Color::rgb(150, 20, 20, 230);
+inline constexpr Vec2 kGemSize{30, 38};
+inline constexpr Color kGemColour = Color::rgb(80, 235, 120);
+inline constexpr Color kGemEdge = Color::rgb(220, 255, 230);
+
+// Drawing order, back to front.
+inline constexpr int kOrderGrid = -20;
+inline constexpr int kOrderMagicCircle = -5;
+inline constexpr int kOrderEnemy = 0;
+inline constexpr int kOrderEnemyBar = 2;
+inline constexpr int kOrderBlast = 4;
+inline constexpr int kOrderShot = 6;
+inline constexpr int kOrderCraft = 10;
+inline constexpr int kOrderEffect = 12;
+inline constexpr int kOrderGem = 14;
+inline constexpr int kOrderText = 30;
+
+// ---------------------------------------------------------------- joystick (canvas units)
+
+// The square the HUD keeps free for the joystick.
+inline constexpr Rect kJoystickZone{30, 640, 360, 360};
+inline constexpr float kJoystickSize = 280;       // radius 0.45 x 280 = 126
+inline constexpr eng::Vec2 kJoystickCentre{210, 796};
+inline constexpr float kKnobSize = 118;
+inline constexpr float kKnobReturn = 0.08f;       // spring-back time constant, seconds
+inline constexpr Color kJoystickColour = Color::rgb(255, 255, 255, 34);
+inline constexpr Color kJoystickEdge = Color::rgb(255, 255, 255, 110);
+inline constexpr Color kKnobColour = Color::rgb(120, 200, 255, 200);
+inline constexpr Color kKnobEdge = Color::rgb(235, 248, 255, 230);
+// The craft's hit points, at the top of the joystick's square.
+inline constexpr Rect kHpChip{30, 944, 360, 56};
+inline constexpr Color kHpChipColour = Color::rgb(30, 40, 60, 220);
+inline constexpr float kHpCaptionW = 110;
+inline constexpr float kHpFont = 40;
+inline constexpr float kHpCaptionFont = 28;
+inline constexpr Color kHpColour = Color::rgb(120, 240, 140);
+inline constexpr Color kHpCaptionColour = Color::rgb(175, 185, 200);
+
+}  // namespace scene::world
