@@ -221,3 +221,16 @@ TEST_F(CliTest, WindowWithoutADisplaySaysSo) {
     EXPECT_NE(r.err.find("--screenshot"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
+
+TEST_F(CliTest, DamagedSaveIsToldOnTheFirstGameScreenOnce) {
+    const fs::path save = dir / "save.db";
+    std::ofstream(save, std::ios::binary) << "this is not a database, it is a shopping list";
+    Result r = run({"script", "-", "--save", save.string()},
+                   "load\nexpect toasts = 存档已损坏，已重新开始\nseconds 5\nload\nframes 1\nexpect toasts = (none)\n");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.err.find("存档已损坏，已重新开始"), std::string::npos) << r.err;
+    bool keptAside = false;
+    for (const auto& f : fs::directory_iterator(dir))
+        keptAside |= f.path().filename().string().rfind("save.db.corrupt", 0) == 0;
+    EXPECT_TRUE(keptAside);
+}
