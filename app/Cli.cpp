@@ -204,17 +204,8 @@ int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std
         in = &file;
     }
     TempSave temp;  // outlives the engine, so the store is closed before its folder goes
-    std::string savePath;
-    if (opt.savePath) {
-        savePath = *opt.savePath;
-    } else {
-        std::string why;
-        if (!temp.create(why)) {
-            err << "idleshooter: " << why << '\n';
-            return kExitError;
-        }
-        savePath = temp.path();
-    }
+    const std::string savePath = temp.pathOr(opt.savePath.value_or(""), err);
+    if (savePath.empty()) return kExitError;
     eng::Engine e;
     if (!attachStore(e, savePath, err)) return kExitError;
     if (opt.seed) e.random().seed(*opt.seed);

@@ -60,6 +60,16 @@ bool TempSave::create(std::string& err) {
     return true;
 }
 
+std::string TempSave::pathOr(const std::string& given, std::ostream& err) {
+    if (!given.empty()) return given;
+    std::string why;
+    if (!create(why)) {
+        err << "idleshooter: " << why << '\n';
+        return {};
+    }
+    return path_;
+}
+
 int64_t framesFor(double seconds) {
     double n = std::ceil(seconds * 60.0 - 1e-6);
     return n > 0 ? int64_t(n) : 0;
@@ -159,15 +169,8 @@ int runHeadless(const HeadlessOptions& opt, std::ostream& out, std::ostream& err
 
 int runScreenshot(const ScreenshotOptions& opt, std::ostream& out, std::ostream& err) {
     TempSave temp;
-    std::string savePath = opt.savePath;
-    if (savePath.empty()) {
-        std::string why;
-        if (!temp.create(why)) {
-            err << "idleshooter: " << why << '\n';
-            return kExitError;
-        }
-        savePath = temp.path();
-    }
+    const std::string savePath = temp.pathOr(opt.savePath, err);
+    if (savePath.empty()) return kExitError;
     eng::Engine e;
     if (!attachStore(e, savePath, err)) return kExitError;
     if (opt.seed) e.random().seed(*opt.seed);

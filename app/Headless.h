@@ -36,6 +36,9 @@ public:
     TempSave& operator=(const TempSave&) = delete;
     bool create(std::string& err);
     const std::string& path() const { return path_; }
+    // `given` when not empty, else a fresh temporary save (empty, with a
+    // message on `err`, when none can be made).
+    std::string pathOr(const std::string& given, std::ostream& err);
 
 private:
     std::string dir_, path_;
