@@ -223,15 +223,24 @@ Component* Engine::resolveComponent(uint32_t index, uint32_t gen) const {
     return s.gen == gen ? s.comp : nullptr;
 }
 
-GameObject& Engine::createObject(std::string name, GameObject* parent) {
-    uint32_t slot;
-    if (!freeObjects_.empty()) {
-        slot = freeObjects_.back();
-        freeObjects_.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(objects_.size());
-        objects_.emplace_back();
+namespace {
+
+// A freed slot when there is one, else a new one at the end.
+template <class Slot>
+uint32_t takeSlot(std::vector<Slot>& slots, std::vector<uint32_t>& freeSlots) {
+    if (!freeSlots.empty()) {
+        const uint32_t slot = freeSlots.back();
+        freeSlots.pop_back();
+        return slot;
     }
+    slots.emplace_back();
+    return static_cast<uint32_t>(slots.size() - 1);
+}
+
+}  // namespace
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+    const uint32_t slot = takeSlot(objects_, freeObjects_);
     auto obj = std::make_unique<GameObject>();
     GameObject& o = *obj;
     o.engine_ = this;
@@ -249,14 +258,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 }
 
 void Engine::registerComponent(Component& c) {
-    uint32_t slot;
-    if (!freeComponents_.empty()) {
-        slot = freeComponents_.back();
-        freeComponents_.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(components_.size());
-        components_.emplace_back();
-    }
+    const uint32_t slot = takeSlot(components_, freeComponents_);
     c.slot_ = slot;
     c.gen_ = nextGeneration();
     components_[slot] = {&c, c.gen_};
