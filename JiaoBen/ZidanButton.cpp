@@ -649,6 +649,12 @@ void ZidanButton::zidan01() {
     if (jinbishu >= price) {
         jinbishu = eng::wrapSub(jinbishu, price);
         s->shuaxinsudu();
+        // Other purchases save the coins at once; the upgrade they paid
+        // for must be saved with them.
+        eng::Store& st = engine().store();
+        st.setInt("jin", jinbishu);
+        st.setFloat("shuadijiange", s->shuadijiange);
+        st.setInt("shuadihuafei", s->shuadihuafei);
     } else if (!iszidongshengji) {
         toast("提示：金币不够了");
     }
@@ -656,15 +662,24 @@ void ZidanButton::zidan01() {
 
 void ZidanButton::zidan02() {
     const int32_t price = zidanshanghaihuafei;
+    bool bought = false;
     if (jinbishu < price) {
         if (!iszidongshengji) toast("提示：金币不够了");
     } else if (zidanshanghaiZhuanhuan < 1e9f) {
         jinbishu = eng::wrapSub(jinbishu, price);
         zhengjia();
+        bought = true;
     }
     eng::Store& st = engine().store();
     st.setFloat("shanghai", zidanshanghaiZhuanhuan);
     st.setInt("shanghaihuafei", zidanshanghaihuafei);
+    // The damage is saved at once, so the coins paid and the step value go
+    // with it: a quit before the next periodic save must not leave a free
+    // upgrade or a step value behind its cost.
+    if (bought) {
+        st.setInt("jin", jinbishu);
+        st.setFloat("gongjidengji", gongjidengji);
+    }
 }
 
 void ZidanButton::zhengjia() {
@@ -686,6 +701,9 @@ void ZidanButton::zidan03() {
         jinbishu = eng::wrapSub(jinbishu, price);
         engine().store().setInt("jin", jinbishu);
         f->fashejg();
+        // The coins and the new cost are already saved; the interval goes
+        // with them, or a quit now would keep the price and lose the upgrade.
+        engine().store().setFloat("fashejiange", f->fashejiange);
     } else if (!iszidongshengji) {
         toast("提示：金币不够了");
     }
@@ -817,6 +835,8 @@ void ZidanButton::buyEnhancement(int32_t& level, int32_t cost, const char* key, 
     level = eng::wrapAdd(level, 1);
     toast(successToast);
     engine().store().setInt(key, level);
+    // The level is saved at once, so the gems paid for it are too.
+    engine().store().setInt("lvbaoshi", lvbaoshi);
 }
 
 void ZidanButton::qianghua001() { buyEnhancement(isqianghua01, 5000, "isqianghua01", "普通武器得到强化！"); }

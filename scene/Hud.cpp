@@ -351,9 +351,9 @@ void buildEnhancements(Engine& e, const Node& layer, ZidanButton& zb) {
             if (!row.names[k]) continue;
             const Rect r{kEnhanceButtonX[k], y, kEnhanceButtonW, kEnhanceRowH};
             ButtonNode b = button(e, w, row.names[k], r, kGreen);
-            label(e, b.node, std::string(row.names[k]) + "_caption", inset(r, 8, 55),
+            label(e, b.node, std::string(row.names[k]) + "_caption", inset(r, 6, 52),
                   "强化" + std::to_string(k + 1), kFontSmall, kText, TextAlign::Center, true);
-            label(e, b.node, std::string(row.names[k]) + "_cost", inset(r, 60, 50),
+            label(e, b.node, std::string(row.names[k]) + "_cost", inset(r, 58, 46),
                   std::to_string(row.cost) + "宝石", kFontTiny, kGem);
             bind(b, zb, row.handler);
             *row.fields[k] = b.node.obj;

@@ -19,9 +19,9 @@ using eng::Rect;
 
 inline constexpr Color kBarBg = Color::rgb(10, 14, 24, 235);      // top and bottom bars
 inline constexpr Color kCardBg = Color::rgb(30, 40, 60, 235);     // chips and cards
-inline constexpr Color kWindowBg = Color::rgb(14, 20, 32, 245);   // menus and windows
+inline constexpr Color kWindowBg = Color::rgb(14, 20, 32, 255);   // menus and windows: opaque, so nothing shows through
 inline constexpr Color kWindowEdge = Color::rgb(110, 150, 220, 255);
-inline constexpr Color kLockBg = Color::rgb(12, 14, 20, 250);
+inline constexpr Color kLockBg = Color::rgb(12, 14, 20, 255);  // opaque: the locked caption must not show through
 inline constexpr Color kLockEdge = Color::rgb(120, 120, 130, 255);
 inline constexpr Color kMaxedBg = Color::rgb(70, 70, 80, 235);
 inline constexpr Color kToastBg = Color::rgb(0, 0, 0, 215);
@@ -123,23 +123,23 @@ inline constexpr float kMenuRowX = 20;
 
 // ---------------------------------------------------------------- weapon menus
 
-inline constexpr Rect kMenuWindow{40, 560, 1000, 1040};
-inline constexpr Rect kMenuTitle{60, 1520, 960, 60};
+// Between the bars: the bottom bar stays whole and reachable while a menu is open.
+inline constexpr Rect kMenuWindow{40, 640, 1000, 960};
 
 // Weapon choice: two columns of three.
 inline constexpr float kChoiceColX[2] = {70, 560};
 inline constexpr float kChoiceRowY[3] = {1290, 1070, 850};
 inline constexpr eng::Vec2 kChoiceSize{450, 200};
-inline constexpr Rect kChoiceBack{390, 620, 300, 130};
+inline constexpr Rect kChoiceBack{390, 680, 300, 130};
 
 // Enhancements: one row per weapon, name then up to three levels.
-inline constexpr float kEnhanceTopY = 1370;
-inline constexpr float kEnhanceRowStep = 130;
-inline constexpr float kEnhanceRowH = 120;
-inline constexpr Rect kEnhanceName{70, 0, 270, 120};  // y from the row
+inline constexpr float kEnhanceTopY = 1395;
+inline constexpr float kEnhanceRowStep = 120;
+inline constexpr float kEnhanceRowH = 110;
+inline constexpr Rect kEnhanceName{70, 0, 270, 110};  // y from the row
 inline constexpr float kEnhanceButtonX[3] = {350, 575, 800};
 inline constexpr float kEnhanceButtonW = 210;
-inline constexpr Rect kEnhanceBack{390, 580, 300, 110};
+inline constexpr Rect kEnhanceBack{390, 665, 300, 110};
 
 // ---------------------------------------------------------------- windows
 

@@ -82,6 +82,31 @@ TEST_F(HudLayoutTest, LocksTakeTheTouchOfTheButtonTheyCover) {
     }
 }
 
+// What a lock or an open menu covers must not show through it, and a menu
+// must leave the bottom bar whole, so none of its captions is cut in half.
+TEST_F(HudLayoutTest, LocksAndMenusHideWhatTheyCoverAndMenusLeaveTheBottomBarFree) {
+    for (const char* name : {"guaiwudengjisuo", "shangdiansuo", "zhuanshengsuo", "zhuanshengsuo1", "zhuanshengbut",
+                             "shuangbeisuo", "shuangbeijiangesuo", "ziyansuo", "jiguangsuo", "baoliesuo",
+                             "xuanfengsuo", "shandiansuo", "wuqixuanzbt", "gezhongshengjibt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FLOAT_EQ(obj(name).getComponent<eng::Panel>()->color.a, 1.0f);
+    }
+    const eng::Rect bottom = rectOf("dibulan");
+    for (const char* menu : {"wuqixuanzbt", "gezhongshengjibt"}) {
+        SCOPED_TRACE(menu);
+        const eng::Rect w = rectOf(menu);
+        EXPECT_FALSE(overlaps(w, bottom));
+        std::vector<eng::GameObject*> stack{&obj(menu)};
+        while (!stack.empty()) {
+            eng::GameObject* o = stack.back();
+            stack.pop_back();
+            const eng::Rect r = o->getComponent<eng::UiRect>()->rect();
+            EXPECT_TRUE(r.x >= w.x && r.y >= w.y && r.x + r.w <= w.x + w.w && r.y + r.h <= w.y + w.h) << o->name();
+            for (const eng::ObjectRef& c : o->children()) stack.push_back(c.get());
+        }
+    }
+}
+
 TEST_F(HudLayoutTest, MaxedTwinsStandWhereTheirButtonsStand) {
     for (auto [button, twin] : {std::pair{"bt01", "b01"}, std::pair{"bt03", "b03"}}) {
         const eng::Rect a = rectOf(button), b = rectOf(twin);
@@ -114,7 +139,9 @@ TEST_F(HudLayoutTest, JoystickSquareTakesItsTouchesAndTheMiddleOfTheFieldStaysFr
         if (!g || !o.activeInHierarchy() || underScrollView(&o)) return;
         const eng::Rect r = o.getComponent<eng::UiRect>()->rect();
         // Nothing takes the touches meant for the stick.
-        if (g->raycastTarget) EXPECT_FALSE(overlaps(r, joystick)) << o.name();
+        if (g->raycastTarget) {
+            EXPECT_FALSE(overlaps(r, joystick)) << o.name();
+        }
         EXPECT_FALSE(overlaps(r, middle)) << o.name();
     });
 }

@@ -730,6 +730,54 @@ TEST_F(ManagerTest, NotEnoughCoinsByHandShowsTheTipAndChangesNothing) {
     EXPECT_EQ(fs->zisuhuafei, 10);
 }
 
+// A purchase is saved whole at once: what was paid and what it bought
+// survive a restart before the periodic save, or neither would.
+TEST_F(ManagerTest, PurchasesSurviveARestartBeforeThePeriodicSave) {
+    struct Case {
+        const char* name;
+        void (*buy)(ZidanButton&);
+        void (*check)(ZidanButton&, ShuaXin&, FaSheQi&);
+    };
+    const Case cases[] = {
+        {"spawn speed", [](ZidanButton& z) { z.jinbishu = 700, z.zidan01(); },
+         [](ZidanButton& z, ShuaXin& s, FaSheQi&) {
+             EXPECT_EQ(z.jinbishu, 200);
+             EXPECT_NEAR(s.shuadijiange, 0.19f, 1e-6);
+             EXPECT_EQ(s.shuadihuafei, 576);
+         }},
+        {"damage", [](ZidanButton& z) { z.zidan02(); },
+         [](ZidanButton& z, ShuaXin&, FaSheQi&) {
+             EXPECT_EQ(z.jinbishu, 96);
+             EXPECT_NEAR(z.gongjidengji, 1.2f, 1e-6);
+             EXPECT_EQ(z.zidanshanghaihuafei, 7);
+             EXPECT_NEAR(z.zidanshanghaiZhuanhuan, 2.6f, 1e-6);
+         }},
+        {"fire rate", [](ZidanButton& z) { z.zidan03(); },
+         [](ZidanButton& z, ShuaXin&, FaSheQi& f) {
+             EXPECT_EQ(z.jinbishu, 90);
+             EXPECT_NEAR(f.fashejiange, 0.485f, 1e-6);
+             EXPECT_EQ(f.zisuhuafei, 12);
+         }},
+        {"enhancement", [](ZidanButton& z) { z.qianghua004(); },
+         [](ZidanButton& z, ShuaXin&, FaSheQi&) {
+             EXPECT_EQ(z.lvbaoshi, 0);
+             EXPECT_EQ(z.isqianghua04, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e.store().deleteAll();
+        e.store().commit();
+        load();
+        zb->iszidongshengji = false;
+        zb->lvbaoshi = 15000;
+        c.buy(*zb);
+        e.runFrame(0);  // the frame commits; no tick, no periodic save
+        load();
+        c.check(*zb, *sx, *fs);
+    }
+}
+
 TEST_F(ManagerTest, AutomaticBuyingSwitchFlipsItsLabelWithoutAToast) {
     zb->zidongbt();
     EXPECT_FALSE(zb->iszidongshengji);
