@@ -151,8 +151,8 @@ void Player::onUpdate() {
         siwang();
     }
 
-    // A save with no maximum would give an endless bar; show it empty instead.
-    playbili = playZongHp > 0 ? 1.5f / static_cast<float>(playZongHp) * static_cast<float>(playHp) : 0.0f;
+    // A save with a zero maximum would divide by zero; show an empty bar instead.
+    playbili = playZongHp != 0 ? 1.5f / static_cast<float>(playZongHp) * static_cast<float>(playHp) : 0.0f;
     if (eng::GameObject* bar = playXuetiao.get()) bar->transform().localScale = {playbili, 0.17f, 0};
     if (eng::Label* l = playXuexianshi.get()) l->setText(eng::formatInt(playHp));
 }

@@ -166,13 +166,14 @@ Template enemyTemplate(const EnemyLook& look, const Template& popup, const Templ
         // Scaled from its left end: the sprite sits half a width to the right.
         GameObject& bar = child(root, "xuetiao", {-25, top, 0});
         GameObject& fill = child(bar, "xuetiao_tu", {50, 0, 0});
-        sprite(fill, Shape::Rectangle, {100, kEnemyBarHeight}, kEnemyBarColour, kOrderEnemyBar + 1);
+        sprite(fill, Shape::Rectangle, {100, kEnemyBarHeight}, kEnemyBarColour, kOrderEnemyBar);
 
         GameObject& labelObj = child(root, "hpxianshi", {0, top + kEnemyLabelAbove, 0});
         auto& text = labelObj.addComponent<WorldText>();
         text.fontSize = kEnemyLabelSize;
         text.color = kEnemyLabelColour;
-        text.sortingOrder = kOrderText - 1;
+        text.outline = kEnemyLabelEdge;
+        text.sortingOrder = kOrderEnemyBar;
 
         auto& d = root.addComponent<DiRen>();
         d.xuetiao = &bar;
@@ -201,6 +202,10 @@ Template bladeTemplate(const char* name) {
         root.setTag("ziyan");
         kinematicCircle(root, kBladeRadius, true);
         sprite(root, Shape::Triangle, kBladeSize, kBladeColour, kOrderShot);
+        // A stand-in mover: with the blade selected a bullet lives 0.05 s, so
+        // the main blade is only a slash at the nose until it flies on its own.
+        // Its own mover must replace this one, not join it: the earliest
+        // lifetime wins.
         root.addComponent<ZhiDan>().zidanxiaoshiTime = 0.05f;
     });
 }

@@ -111,8 +111,10 @@ inline constexpr float kEnemyBarHeight = 140;
 inline constexpr Color kEnemyBarColour = Color::rgb(255, 70, 70);
 inline constexpr Color kEnemyBarTrackColour = Color::rgb(10, 10, 14, 200);
 inline constexpr float kEnemyLabelAbove = 20;     // hit-point text above the bar
-inline constexpr float kEnemyLabelSize = 22;
+inline constexpr float kEnemyLabelSize = 24;
 inline constexpr Color kEnemyLabelColour = Color::rgb(255, 255, 255);
+// An opaque halo: the text sits on amber, purple and red bodies alike.
+inline constexpr Color kEnemyLabelEdge = Color::rgb(0, 0, 0);
 
 // ---------------------------------------------------------------- projectiles
 
@@ -161,6 +163,10 @@ inline constexpr Color kGemEdge = Color::rgb(220, 255, 230);
 inline constexpr int kOrderGrid = -20;
 inline constexpr int kOrderMagicCircle = -5;
 inline constexpr int kOrderEnemy = 0;
+// Bar and label of every enemy share one order, so each enemy's set is drawn
+// whole over the sets of older ones: in a crowd the front label stays legible
+// instead of merging with the ones behind it, and all of them stay under the
+// craft, the shots and the damage numbers.
 inline constexpr int kOrderEnemyBar = 2;
 inline constexpr int kOrderBlast = 4;
 inline constexpr int kOrderShot = 6;

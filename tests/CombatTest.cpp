@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "B1Zhongdan.h"
 #include "Bao.h"
+#include "Baolietan.h"
+#include "Boom.h"
 #include "CombatFixture.h"
 #include "Numbers.h"
+#include "ShanchuWuti.h"
 #include "ZhiDan.h"
+#include "ZidanXuanfeng.h"
 
 using combat_test::CombatField;
 using combat_test::kFrame;
@@ -153,6 +158,55 @@ TEST_F(CombatTest, SecondaryLaunchersFollowTheEnhancementLevel) {
         ASSERT_GE(g.size(), 3u) << "level " << c.level;
         for (size_t i = 1; i < g.size(); ++i) EXPECT_EQ(g[i], c.period) << "level " << c.level;
     }
+}
+
+TEST_F(CombatTest, SecondaryBladeLaunchersFollowTheBladeLevelAndShareTheGate) {
+    zb->wuqi = 3;
+    launcher->fashejiange = 1e9f;  // the main launcher stays quiet
+    const float dt = 0.035f;
+    // The normal rounds' level is set apart from the blade's each time, so a
+    // launcher reading the wrong one shows in the period.
+    const struct {
+        int32_t bladeLevel, normalLevel;
+        int period;  // frames of 0.035 s: 0.3 s, 0.2 s, 0.1 s
+    } cases[] = {{1, 3, 9}, {2, 0, 6}, {3, 1, 3}};
+    for (auto c : cases) {
+        zb->isqianghua02 = c.bladeLevel;
+        zb->isqianghua01 = c.normalLevel;
+        zb->time = 1;
+        e.runFrame(0);  // a tick shows the blade visuals of the level
+        eng::GameObject* gun = zb->ziyanqianghua01.get();
+        ASSERT_TRUE(gun && gun->activeInHierarchy()) << "level " << c.bladeLevel;
+        const eng::Vec3 at = gun->transform().position();
+        std::vector<int> from;
+        madeSince("ziyan");
+        for (int f = 1; f <= 60; ++f) {
+            e.runFrame(dt);
+            for (const eng::Vec3& p : madeSince("ziyan"))
+                if (std::fabs(p.x - at.x) < 1 && std::fabs(p.y - at.y) < 1) from.push_back(f);
+        }
+        std::vector<int> g = gaps(from);
+        ASSERT_GE(g.size(), 3u) << "level " << c.bladeLevel;
+        for (size_t k = 1; k < g.size(); ++k) EXPECT_EQ(g[k], c.period) << "level " << c.bladeLevel;
+    }
+
+    player->playPengzhuang = false;
+    EXPECT_TRUE(shotFrames("ziyan", 30, dt).empty()) << "no enemy in range";
+    player->playPengzhuang = true;
+    player->isdie = true;
+    EXPECT_TRUE(shotFrames("ziyan", 30, dt).empty()) << "the craft is dead";
+}
+
+TEST_F(CombatTest, TheWhirlwindsSlowStartCarriesOverToTheNextWeapon) {
+    zb->wuqi = 5;
+    zb->isqianghua05 = 3;
+    const float dt = 0.035f;
+    ASSERT_FALSE(shotFrames("xuanfengqianghua03", 15, dt).empty());  // a shot on the 15th frame
+    zb->wuqi = 1;
+    launcher->fashejiange = 0.2f;
+    std::vector<int> at = shotFrames("zidan", 20, dt);
+    ASSERT_FALSE(at.empty());
+    EXPECT_EQ(at.front(), 9) << "0.1 s below zero, then the 0.2 s interval";
 }
 
 TEST_F(CombatTest, SplitEmitterFiresWhateverTheGateButNotForTheDead) {
@@ -306,6 +360,68 @@ TEST_F(CombatTest, ShellsAndBlastsHurtTheEnemiesTheyTouch) {
     frames(30);
     EXPECT_FLOAT_EQ(hp - first.hp, 20) << "the shell, then its blast";
     EXPECT_FLOAT_EQ(hp - beside.hp, 10) << "the blast alone";
+}
+
+// ---------------------------------------------------------------- whirlwinds and effects
+
+TEST_F(CombatTest, WhirlwindFlowsForwardByTimeAndSidewaysByFrames) {
+    player->playPengzhuang = false;
+    // Turned a quarter to the left: forward is -x, its right hand is +y.
+    const struct {
+        float dt;
+        int frames;
+        float sideways;
+    } cases[] = {{1.0f / 60, 30, 3.0f}, {1.0f / 30, 15, 1.5f}};
+    for (auto c : cases) {
+        eng::GameObject& w = e.instantiate(launcher->xuanfeng, {1000, -1500, 0}, eng::Quat::angleZ(90));
+        const eng::Vec3 from = w.transform().position();
+        frames(c.frames, c.dt);
+        const eng::Vec3 d = w.transform().position() - from;
+        EXPECT_NEAR(d.x, -80 * c.dt * c.frames, 0.01f) << "80 units a second, whatever the frame rate";
+        EXPECT_NEAR(d.y, c.sideways, 0.01f) << "a tenth of a unit each frame";
+        e.destroy(w);
+        frames(1);
+    }
+}
+
+TEST_F(CombatTest, ShotsAndEffectsEndAfterTheirOwnLifetimes) {
+    player->playPengzhuang = false;
+    using Add = void (*)(eng::GameObject&);
+    const struct {
+        const char* what;
+        Add add;
+        float lifetime;
+    } cases[] = {
+        {"shell", [](eng::GameObject& o) { o.addComponent<Bao>(); }, 0.6f},
+        {"blast", [](eng::GameObject& o) { o.addComponent<Baolietan>(); }, 0.55f},
+        {"whirlwind", [](eng::GameObject& o) { o.addComponent<ZidanXuanfeng>(); }, 1.5f},
+        {"boss hit", [](eng::GameObject& o) { o.addComponent<B1Zhongdan>(); }, 0.2f},
+        {"effect", [](eng::GameObject& o) { o.addComponent<ShanchuWuti>(); }, 0.9f},
+    };
+    const float dt = 0.035f;  // no lifetime falls on a frame edge
+    for (auto c : cases) {
+        eng::GameObject& o = e.createObject(c.what);
+        o.transform().setPosition({-1000, 1800, 0});
+        c.add(o);
+        eng::ObjectRef ref(&o);
+        int n = 0;
+        while (ref && n < 200) {
+            e.runFrame(dt);
+            ++n;
+        }
+        // Started in the first frame, the clock runs from the next one.
+        EXPECT_EQ(n, 1 + static_cast<int>(std::ceil(c.lifetime / dt))) << c.what;
+    }
+
+    // The enemy's explosion waits for its effect to end it.
+    eng::GameObject& boom = e.createObject("boom");
+    auto& b = boom.addComponent<Boom>();
+    eng::ObjectRef ref(&boom);
+    frames(600);
+    ASSERT_TRUE(ref);
+    b.Pohuai();
+    frames(1);
+    EXPECT_FALSE(ref);
 }
 
 // ---------------------------------------------------------------- a run

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CombatFixture.h"
+#include "DiRenYiDong.h"
 #include "Direnkouxuetanchuang.h"
 #include "Numbers.h"
 
@@ -45,6 +46,8 @@ TEST_F(EnemyTest, HitPointsComeFromTheLevelAtTheStart) {
         EXPECT_EQ(d.hp, c.hp) << "level " << c.level;
         EXPECT_EQ(d.hp1, c.hp) << "level " << c.level;
     }
+    // Computed in 32 bits: far above the level ceiling the square wraps round instead of trapping.
+    EXPECT_EQ(DiRen::hitPointsForLevel(50000), -897483643);
 }
 
 TEST_F(EnemyTest, BulletDamageMultiplierByLevelBand) {
@@ -113,6 +116,37 @@ TEST_F(EnemyTest, MagicCircleDamageByLevelBandWithoutBonuses) {
         EXPECT_FLOAT_EQ(lastPopup(), -c.damage) << "level " << c.level;
         EXPECT_TRUE(d.isJiguang) << "the circle leaves the laser mark alone";
     }
+}
+
+TEST_F(EnemyTest, MagicCircleHurtsAtMostOnceEveryOneAndAHalfSeconds) {
+    launcher->fashejiange = 1e9f;  // no shots: only the circle hurts
+    zb->zidanshanghaiZhuanhuan = zb->zidanshanghai = 10;  // the tick recomputes it from the base
+    zb->jinenggongji = 1;
+    zb->playDengji = 89;  // the circle at its full size, 300 round the craft
+    craft->transform().setPosition({0, 0, 0});
+    setLevel(1);
+
+    DiRen& old = enemy({0, 280, 0});
+    old.hp = old.hp1 = 1000;
+    frames(100);  // older than 1.5 s before the circle is there
+    ASSERT_EQ(old.hp, 1000);
+
+    zb->isLingquMofazhen = 1;  // claimed: the circle shows on the next tick
+    DiRen& young = enemy({-200, 150, 0});
+    young.hp = young.hp1 = 1000;
+    std::vector<int> oldHits, youngHits;
+    for (int f = 1; f <= 200; ++f) {
+        float o = old.hp, y = young.hp;
+        e.runFrame(kFrame);
+        if (old.hp < o) oldHits.push_back(f);
+        if (young.hp < y) youngHits.push_back(f);
+    }
+    ASSERT_EQ(oldHits.size(), 3u);
+    EXPECT_LE(oldHits[0], 10) << "an old enemy is hurt as soon as it is inside";
+    for (size_t i = 1; i < oldHits.size(); ++i) EXPECT_NEAR((oldHits[i] - oldHits[i - 1]) * kFrame, 1.5f, 0.05f);
+    ASSERT_EQ(youngHits.size(), 2u);
+    EXPECT_NEAR(youngHits[0] * kFrame, 1.5f, 0.05f) << "a young one waits until it is 1.5 s old";
+    EXPECT_EQ(old.hp, 1000 - 3 * 5);  // half the damage each time at level 1
 }
 
 TEST_F(EnemyTest, WingmanHitIsFixedAndGrowsWithItsEnhancements) {
@@ -205,6 +239,45 @@ TEST_F(EnemyTest, StandsWhileTheCraftIsDeadAndLandsOnTheCraftWhenClose) {
     DiRen& close = enemy({10.2f, 20.3f, 5});
     e.runFrame(kFrame);
     EXPECT_EQ(close.transform().position(), (eng::Vec3{10, 20, 0}));
+}
+
+TEST_F(EnemyTest, MoverWalksAtItsTargetInThePlaneAndStopsForGoodWhenClose) {
+    // The stop test measures in three dimensions, so a target off the plane
+    // by more than the stop distance is never close enough.
+    const struct {
+        float targetZ;
+        bool stops;
+    } cases[] = {{0, true}, {5, false}};
+    for (auto c : cases) {
+        eng::GameObject& target = e.createObject("mubiao");
+        target.transform().setPosition({300, 400, c.targetZ});
+        eng::GameObject& o = e.createObject("yidong");
+        o.transform().setPosition({0, 0, 3});
+        auto& m = o.addComponent<DiRenYiDong>();
+        m.player = &target;
+        m.speed = 600;  // 10 a frame
+        m.stop = 2;
+        frames(1);
+        eng::Vec3 p = o.transform().position();
+        EXPECT_NEAR(p.x, 6, 1e-3f);
+        EXPECT_NEAR(p.y, 8, 1e-3f);
+        EXPECT_EQ(p.z, 0);
+        frames(60);
+        EXPECT_EQ(o.transform().position(), (eng::Vec3{300, 400, 0})) << "lands on the target";
+
+        target.transform().setPosition({0, 0, c.targetZ});
+        frames(10);
+        p = o.transform().position();
+        if (c.stops) {
+            EXPECT_EQ(m.speed, 0);
+            EXPECT_EQ(p, (eng::Vec3{300, 400, 0})) << "stopped for good";
+        } else {
+            EXPECT_EQ(m.speed, 600);
+            EXPECT_NEAR(p.y, 400 - 80, 0.1f) << "still following";
+        }
+        e.destroy(o);
+        e.destroy(target);
+    }
 }
 
 // ---------------------------------------------------------------- death
@@ -370,6 +443,19 @@ TEST_F(EnemyTest, SpawnerTriesEveryThirteenthFrameAtTwoTenths) {
     EXPECT_EQ(at, (std::vector<int>{13, 26, 39, 52}));
     EXPECT_EQ(made, 4);
     EXPECT_EQ(e.countWithTag("diren"), 4);
+}
+
+TEST_F(EnemyTest, SpawnIntervalUpgradeShrinksItByFivePercentUntilItsFloor) {
+    spawner->shuadijiange = 0.2f;
+    spawner->shuadihuafei = 500;
+    for (int i = 0; i < 44; ++i) spawner->shuaxinsudu();
+    EXPECT_NEAR(spawner->shuadijiange, 0.020935f, 1e-6f);
+    EXPECT_EQ(spawner->shuadihuafei, 236058) << "each price is 1.15 times the last, rounded down, plus 1";
+    spawner->shuaxinsudu();
+    EXPECT_EQ(spawner->shuadijiange, 0.02f);
+    EXPECT_EQ(spawner->shuadihuafei, 1299999999) << "a price no one can pay ends the upgrades";
+    spawner->shuaxinsudu();
+    EXPECT_EQ(spawner->shuadijiange, 0.02f);
 }
 
 TEST_F(EnemyTest, SpawnerMakesAtMostOnePerFrameAndNothingWhileOff) {

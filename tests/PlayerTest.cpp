@@ -129,10 +129,15 @@ TEST_F(PlayerTest, ContactDamageTimerIsSharedSoMoreEnemiesHurtMoreOften) {
     EXPECT_EQ(eventsOver30Steps({&shot}), 0);
 }
 
-TEST_F(PlayerTest, AnEnemyTouchingTheCraftHurtsIt) {
+TEST_F(PlayerTest, AnEnemyTouchingTheCraftHurtsItOneInsideTheSensingAreaDoesNot) {
     setLevel(3);
     player->playHp = player->playZongHp = 1000;
     craft->transform().setPosition({0, 0, 0});
+    DiRen& seen = enemy({0, 200, 0});
+    frames(3);
+    ASSERT_EQ(player->dr.size(), 1u);
+    EXPECT_EQ(player->playHp, 1000) << "the sensing area is no solid contact";
+    e.destroy(seen.gameObject());
     enemy({0, 40, 0});
     frames(30);  // half a second
     EXPECT_LT(player->playHp, 1000);
@@ -217,6 +222,28 @@ TEST_F(PlayerTest, CraftTurnsTowardsItsTargetAtTheRateOfTheWeapon) {
     player->onOverlapBegin(left);
     sense(left, 600);
     EXPECT_NEAR(heading(), 135, 0.1f);
+}
+
+TEST_F(PlayerTest, InPlayTheTargetFollowsWhicheverListedEnemyIsNearestNow) {
+    craft->transform().setPosition({0, 0, 0});
+    DiRen& a = enemy({0, 150, 0});
+    DiRen& b = enemy({0, -250, 0});
+    for (DiRen* d : {&a, &b}) d->hp = d->hp1 = 1e9f;  // the launchers must not end the test
+    frames(10);
+    ASSERT_EQ(player->dr.size(), 2u);
+    EXPECT_EQ(player->diren1, eng::ObjectRef(&a.gameObject()));
+
+    // They trade places between two steps: the next step picks the other.
+    a.transform().setPosition({0, 260, 0});
+    b.transform().setPosition({0, -120, 0});
+    e.runFrame(0.02f);
+    EXPECT_EQ(player->diren1, eng::ObjectRef(&b.gameObject()));
+
+    // The nearest is destroyed in the middle of a frame: never handed out.
+    e.destroy(b.gameObject());
+    e.runFrame(0.02f);
+    EXPECT_EQ(player->diren1, eng::ObjectRef(&a.gameObject()));
+    EXPECT_EQ(player->dr.size(), 1u);
 }
 
 // ---------------------------------------------------------------- movement
