@@ -276,11 +276,11 @@ void Engine::componentAdded(Component& c) {
     }
 }
 
-void Engine::runCreateHooks(GameObject& root) {
-    ObjectRef rootRef(&root);
-    // Index loops throughout: a hook may add components or children.
-    for (size_t i = 0; i < root.components_.size(); ++i) {
-        Component& c = *root.components_[i];
+bool Engine::createComponents(GameObject& o) {
+    ObjectRef ref(&o);
+    // An index loop: a hook may add components.
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
         if (c.created_) continue;
         c.created_ = true;
         c.onCreate();
@@ -288,8 +288,13 @@ void Engine::runCreateHooks(GameObject& root) {
             c.startQueued_ = true;
             startQueue_.push_back(Ref<Component>(&c));
         }
-        if (!rootRef || !root.activeInHierarchy()) return;  // a hook hid or removed it
+        if (!ref || !o.activeInHierarchy()) return false;  // a hook hid or removed it
     }
+    return true;
+}
+
+void Engine::runCreateHooks(GameObject& root) {
+    if (!createComponents(root)) return;
     std::vector<ObjectRef> kids = root.children_;
     for (const ObjectRef& k : kids)
         if (GameObject* ch = k.get(); ch && ch->activeSelf_ && root.activeInHierarchy()) runCreateHooks(*ch);
@@ -301,17 +306,7 @@ void Engine::runBuiltCreateHooks() {
     for (const ObjectRef& r : built) {
         GameObject* o = r.get();
         if (!o || !o->activeInHierarchy()) continue;
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component& c = *o->components_[i];
-            if (c.created_) continue;
-            c.created_ = true;
-            c.onCreate();
-            if (!c.startQueued_) {
-                c.startQueued_ = true;
-                startQueue_.push_back(Ref<Component>(&c));
-            }
-            if (!r || !o->activeInHierarchy()) break;
-        }
+        createComponents(*o);
     }
 }
 

@@ -485,6 +485,8 @@ private:
     Component* resolveComponent(uint32_t index, uint32_t gen) const;
     void registerComponent(Component& c);
     void componentAdded(Component& c);
+    // Created hooks of one object's components; false when a hook hid or removed it.
+    bool createComponents(GameObject& o);
     void runCreateHooks(GameObject& root);
     void runBuiltCreateHooks();
     void sweepRoutines();
