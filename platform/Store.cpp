@@ -357,6 +357,18 @@ int createSchema(sqlite3* db) {
     return rc;
 }
 
+// Moves a finished temporary file into place, flushed first so a crash
+// leaves either the old file or the whole new one; the temporary goes on failure.
+bool publish(const std::string& tmp, const std::string& dest, std::string& err) {
+    if (!fsyncFile(tmp) || ::rename(tmp.c_str(), dest.c_str()) != 0) {
+        err = "cannot move " + tmp + " to " + dest + ": " + errnoText();
+        removeTemp(tmp);
+        return false;
+    }
+    fsyncParent(dest);
+    return true;
+}
+
 // Creates an empty store at `path`: built under a temporary name, then renamed
 // into place, so a crash never leaves a half-made file under `path`.
 bool createFresh(const std::string& path, std::string& err) {
@@ -374,13 +386,7 @@ bool createFresh(const std::string& path, std::string& err) {
         removeTemp(tmp);
         return false;
     }
-    if (!fsyncFile(tmp) || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        err = "cannot move " + tmp + " to " + path + ": " + errnoText();
-        removeTemp(tmp);
-        return false;
-    }
-    fsyncParent(path);
-    return true;
+    return publish(tmp, path, err);
 }
 
 // Copies the backup into place under `path` if it is a sound store. A damaged
@@ -413,13 +419,7 @@ bool restoreBackup(const std::string& path, const std::string& bak, std::string&
         return false;
     }
     for (const char* s : kSidecars) ::unlink((tmp + s).c_str());  // left by the check, if any
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        why = "cannot move " + tmp + " to " + path + ": " + errnoText();
-        removeTemp(tmp);
-        return false;
-    }
-    fsyncParent(path);
-    return true;
+    return publish(tmp, path, why);
 }
 
 // Writes a consistent copy of the open store (WAL content included) to `bak`:
@@ -440,13 +440,7 @@ bool writeBackup(sqlite3* db, const std::string& bak, std::string& err) {
         removeTemp(tmp);
         return false;
     }
-    if (!fsyncFile(tmp) || ::rename(tmp.c_str(), bak.c_str()) != 0) {
-        err = "cannot move " + tmp + " to " + bak + ": " + errnoText();
-        removeTemp(tmp);
-        return false;
-    }
-    fsyncParent(bak);
-    return true;
+    return publish(tmp, bak, err);
 }
 
 class SqliteStore final : public Store {
