@@ -55,32 +55,18 @@ void FaSheQi::fire(const eng::Template& what) {
     engine().instantiate(what, transform().position(), transform().rotation());
 }
 
-void FaSheQi::shoot() {
+void FaSheQi::fireEvery(float interval, const eng::Template& what) {
     if (!gateOpen()) return;
     t += engine().time().deltaTime;
-    if (t > fashejiange) {
+    if (t > interval) {
         t = 0;
-        fire(zidan);
+        fire(what);
     }
 }
 
-void FaSheQi::ziyan() {
-    if (!gateOpen()) return;
-    t += engine().time().deltaTime;
-    if (t > fashejiange) {
-        t = 0;
-        fire(ziyanwuqi);
-    }
-}
-
-void FaSheQi::baolietan() {
-    if (!gateOpen()) return;
-    t += engine().time().deltaTime;
-    if (t > kShellInterval) {
-        t = 0;
-        fire(baolie);
-    }
-}
+void FaSheQi::shoot() { fireEvery(fashejiange, zidan); }
+void FaSheQi::ziyan() { fireEvery(fashejiange, ziyanwuqi); }
+void FaSheQi::baolietan() { fireEvery(kShellInterval, baolie); }
 
 void FaSheQi::xuanfengwuqi() {
     if (!gateOpen()) return;

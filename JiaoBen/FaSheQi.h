@@ -33,4 +33,6 @@ private:
     void baolietan();
     void xuanfengwuqi();
     void fire(const eng::Template& what);
+    // Fires once the accumulated time passes `interval`, while the gate is open.
+    void fireEvery(float interval, const eng::Template& what);
 };
