@@ -13,6 +13,7 @@
 #include "DiRenYiDong.h"
 #include "Direnkouxuetanchuang.h"
 #include "Numbers.h"
+#include "Random.h"
 
 using combat_test::CombatField;
 using combat_test::kFrame;
@@ -97,6 +98,25 @@ TEST_F(EnemyTest, BulletHitAddsEveryFlatBonus) {
     EXPECT_FLOAT_EQ(before - strong.hp, 2012);
 }
 
+TEST_F(EnemyTest, BulletHitTakesEachTermOffOnItsOwnInSinglePrecision) {
+    // Near 1e8 a float steps by 8: two separate 3s round away, their sum of 6 would not.
+    setLevel(1);
+    DiRen& d = enemy();
+    noBonuses();
+    d.hp = d.hp1 = 1e8f;
+    zb->zidanshanghai = 3;
+    zb->zhuanshengshanghai = 3;
+    d.direnkouxue();
+    EXPECT_EQ(d.hp, 1e8f);
+    EXPECT_EQ(lastPopup(), -6);
+
+    // The shown amount is summed in floats too: in doubles it would reach 100000008.
+    zb->zidanshanghai = 1e8f;
+    zb->zhuanshengzhenshang = 3;
+    d.direnkouxue();
+    EXPECT_EQ(lastPopup(), -1e8f);
+}
+
 TEST_F(EnemyTest, MagicCircleDamageByLevelBandWithoutBonuses) {
     const struct {
         int32_t level;
@@ -178,6 +198,35 @@ TEST_F(EnemyTest, LaserTickHurtsOnlyInItsWeaponModesAndOnlyWhileMarked) {
             EXPECT_FALSE(d.isJiguang) << "mode " << mode;
             EXPECT_FLOAT_EQ(lost, zb->zidanshanghai) << "mode " << mode;
         }
+        e.destroy(d.gameObject());
+    }
+}
+
+TEST_F(EnemyTest, LaserAndAreaTicksKeepTheirPeriodWhileTheOverlapLasts) {
+    // Frames of 3.5 ms keep every period clear of a frame edge: 0.05 s falls in
+    // the 15th frame, 0.04 s in the 12th and 0.048 s in the 14th.
+    const float dt = 0.0035f;
+    const struct {
+        int32_t mode;
+        int gap;
+    } cases[] = {{2, 15}, {3, 12}, {6, 14}};
+    setLevel(1);
+    zb->zidanshanghaiZhuanhuan = zb->zidanshanghai = 0.25f;  // the tick recomputes it from the base
+    zb->jinenggongji = 1;
+    for (auto c : cases) {
+        zb->wuqi = c.mode;
+        DiRen& d = enemy();
+        d.hp = d.hp1 = 1e6f;
+        std::vector<int> hits;
+        for (int f = 1; f <= 80; ++f) {
+            d.isJiguang = true;  // an overlap that goes on through every step
+            float before = d.hp;
+            e.runFrame(dt);
+            if (d.hp < before) hits.push_back(f);
+        }
+        ASSERT_GE(hits.size(), 4u) << "mode " << c.mode;
+        EXPECT_EQ(hits[0], 12) << "the first tick comes at 0.04 s in every mode";
+        for (size_t i = 1; i < hits.size(); ++i) EXPECT_EQ(hits[i] - hits[i - 1], c.gap) << "mode " << c.mode;
         e.destroy(d.gameObject());
     }
 }
@@ -288,6 +337,9 @@ TEST_F(EnemyTest, DeathPaysOnceRaisesTheStageAndLeavesAnExplosion) {
     zb->shadishu = 0;
     zb->siwangshengji = 0;
     zb->isguaiwuzidongshengji = true;
+    zb->zhuanshengcishu1 = 0;
+    zb->jinengjinbi = 1;
+    const int32_t coins = zb->jinbishu;
     DiRen& d = enemy();
     eng::ObjectRef ref(&d.gameObject());
     d.hp = 0;
@@ -295,6 +347,7 @@ TEST_F(EnemyTest, DeathPaysOnceRaisesTheStageAndLeavesAnExplosion) {
     EXPECT_FALSE(ref) << "removed at the end of the frame";
     EXPECT_EQ(zb->shadishu, 1);
     EXPECT_EQ(zb->siwangshengji, 1);
+    EXPECT_EQ(zb->jinbishu, coins + 35) << "level 35 pays 35 coins without rebirths or multipliers";
     EXPECT_FALSE(zb->isdirensiwang);
     EXPECT_EQ(zb->zhuan, 2);
     EXPECT_EQ(e.store().getInt("zhuan", -1), 2);
@@ -343,6 +396,33 @@ TEST_F(EnemyTest, GemDropsAboutOnceInTwentyOneMinusTheBand) {
             EXPECT_GT(zb->lvbaoshi, gemsBefore);
         }
         frames(120);  // the gems go
+    }
+}
+
+TEST_F(EnemyTest, GemRollIsOneDrawFromTheBandToTwenty) {
+    // A seeded run must drop the same gems: the roll is one draw in [band, 21)
+    // and only 20 drops, so a copy of the generator foretells every death.
+    const struct {
+        int32_t level, band;
+    } cases[] = {{10, 1},  {29, 1},  {30, 2},  {59, 2},  {60, 3},  {89, 3},
+                 {90, 4},  {119, 4}, {120, 5}, {149, 5}, {150, 6}, {40000, 6}};
+    for (auto c : cases) {
+        setLevel(c.level);
+        int foretold = 0, wrong = 0;
+        for (int i = 0; i < 150; ++i) {
+            DiRen& d = enemy();
+            eng::Random copy = e.random();
+            const bool gem = copy.rangeInt(c.band, 21) == 20;
+            const int32_t gems = zb->lvbaoshi;
+            const int before = countNamed("lvbaoshi");
+            d.Die();
+            const bool dropped = countNamed("lvbaoshi") > before;
+            foretold += gem;
+            wrong += dropped != gem || (zb->lvbaoshi != gems) != gem;
+            e.runFrame(kFrame);
+        }
+        EXPECT_GT(foretold, 0) << "level " << c.level;
+        EXPECT_EQ(wrong, 0) << "level " << c.level << " band " << c.band;
     }
 }
 
@@ -494,6 +574,15 @@ TEST_F(EnemyTest, SpawnerCapsThePopulationAndStillUsesUpTheAttempt) {
     EXPECT_EQ(spawner->gameObject().children().size(), 2u) << "the next attempt comes a full interval later";
     frames(1);
     EXPECT_EQ(spawner->gameObject().children().size(), 3u);
+}
+
+class SavedAllowanceTest : public CombatField {
+protected:
+    void presets(eng::Store& s) override { s.setInt("guaiwushuliang", 7); }
+};
+
+TEST_F(SavedAllowanceTest, SpawnerLoadsTheAllowanceWonFromBosses) {
+    EXPECT_EQ(spawner->Num, 7);
 }
 
 TEST_F(EnemyTest, SpawnerChoosesTheKindByLevel) {
