@@ -12,17 +12,8 @@ eng::Ref<DiRen> DiRen::_diren;
 
 namespace {
 
-// The craft, by its tag. Every enemy asks every frame, so the answer is kept
-// while it still holds (alive, shown, still tagged) instead of searching the
-// whole scene each time.
-eng::GameObject* findCraft(eng::Engine& e) {
-    static eng::ObjectRef cached;
-    eng::GameObject* o = cached.get();
-    if (o && !o->destroying() && o->compareTag("Player") && o->activeInHierarchy()) return o;
-    o = e.findWithTag("Player");
-    cached = o;
-    return o;
-}
+// Every enemy asks for the craft every frame: the answer is kept.
+eng::ObjectRef craftMemo;
 
 // Straight towards `to` in the plane by at most `step`, landing on it when closer.
 eng::Vec3 moveTowards(eng::Vec3 from, eng::Vec3 to, float step) {
@@ -196,7 +187,7 @@ void DiRen::onUpdate() {
     bili = hp1 > 0 ? 0.5f / hp1 * hp : 0.0f;  // an enemy of a level below 1 has no bar
     if (eng::GameObject* bar = xuetiao.get()) bar->transform().localScale = {bili, 0.06f, 1};
 
-    eng::GameObject* craft = findCraft(engine());
+    eng::GameObject* craft = engine().findWithTag("Player", craftMemo);
     player = craft;
     t1 += dt;
 

@@ -8,22 +8,15 @@ constexpr float kLifetime = 1.7f;
 constexpr float kRestSeconds = 0.7f;
 constexpr float kFlightSpeed = 700;
 
-// The craft by its tag, kept while it still holds (see DiRen).
-eng::GameObject* findCraft(eng::Engine& e) {
-    static eng::ObjectRef cached;
-    eng::GameObject* o = cached.get();
-    if (o && !o->destroying() && o->compareTag("Player") && o->activeInHierarchy()) return o;
-    o = e.findWithTag("Player");
-    cached = o;
-    return o;
-}
+// Every gem asks for the craft every frame: the answer is kept.
+eng::ObjectRef craftMemo;
 
 }  // namespace
 
 void LvBaoShi::onStart() { engine().destroy(gameObject(), kLifetime); }
 
 void LvBaoShi::onUpdate() {
-    player = findCraft(engine());
+    player = engine().findWithTag("Player", craftMemo);
     // Each frame's step runs a rest later, so the gem waits, then flies.
     invoke("yidong", kRestSeconds);
 }

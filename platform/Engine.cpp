@@ -366,6 +366,14 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
     return nullptr;
 }
 
+GameObject* Engine::findWithTag(std::string_view tag, ObjectRef& memo) const {
+    GameObject* o = memo.get();
+    if (o && !o->destroying_ && o->tag_ == tag && o->activeInHierarchy()) return o;
+    o = findWithTag(tag);
+    memo = o;
+    return o;
+}
+
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (uint32_t slot : order_) {

@@ -401,6 +401,9 @@ public:
     GameObject* find(std::string_view name) const;
     GameObject* findIncludingHidden(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
+    // The same search, answered from `memo` while its last answer still holds
+    // (alive, shown, still tagged): for a lookup many objects make every frame.
+    GameObject* findWithTag(std::string_view tag, ObjectRef& memo) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     int countWithTag(std::string_view tag) const;
     template <class T>

@@ -344,6 +344,19 @@ TEST_F(EngineTest, FindingByNameTagAndClass) {
     e.destroy(a);
     EXPECT_EQ(e.countWithTag("diren"), 1);  // a destroyed object is never handed out
     EXPECT_EQ(e.find("enemy"), &b);
+
+    // A kept answer is handed out only while it still holds.
+    ObjectRef memo;
+    EXPECT_EQ(e.findWithTag("diren", memo), &b);
+    GameObject& c = e.createObject("enemy");
+    c.setTag("diren");
+    b.setActive(false);
+    EXPECT_EQ(e.findWithTag("diren", memo), &c) << "hidden";
+    b.setActive(true);
+    c.setTag("zidan");
+    EXPECT_EQ(e.findWithTag("diren", memo), &b) << "retagged";
+    e.destroy(b);
+    EXPECT_EQ(e.findWithTag("diren", memo), nullptr) << "destroyed";
     const ClassInfo* info = ClassInfo::byName("Recorder");
     ASSERT_NE(info, nullptr);
     ASSERT_NE(info->find("bump"), nullptr);
