@@ -398,14 +398,15 @@ void ZidanButton::updateShopUnlock() {
 }
 
 void ZidanButton::updateRecreationAndMultiplierLocks() {
-    const int64_t c = zhuanshengcishu;
-    if (c >= 2 * static_cast<int64_t>(zhuanshengcishu1) + 2) {
+    // The same wrapped number the rebirth label shows.
+    const int32_t c = zhuanshengcishu;
+    if (c >= eng::wrapAdd(eng::wrapMul(2, zhuanshengcishu1), 2)) {
         show(zhuanshengsuo1, false);
         show(zhuanshengsuo, false);
         show(zhuanshengbut, false);
     }
     show(shuangbeisuo, time4 > 2400);
-    if ((zhuan >= 1 && zhuan <= 6 && zhuan == c + 1) || direndengji >= 150) show(zhuanshengsuo, false);
+    if ((zhuan >= 1 && zhuan <= 6 && zhuan == eng::wrapAdd(c, 1)) || direndengji >= 150) show(zhuanshengsuo, false);
 }
 
 void ZidanButton::gateEnemyLevelByRecreations() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <string>
 #include <vector>
@@ -241,12 +242,21 @@ TEST_F(ManagerTest, EverySceneReferenceIsSetAndNamedAfterItsField) {
 
 TEST_F(ManagerTest, StartButtonSwitchesSpawningOnAndStartsTheGemTrickle) {
     zb->iszidongshengji = false;
+    frames(61);  // waiting: no trickle
+    EXPECT_EQ(zb->zongzaixianbaoshi, 0);
+    EXPECT_EQ(zb->lvbaoshi, 5000);
     zb->kaishiBUT();
     EXPECT_TRUE(sx->isBoss);
     EXPECT_FALSE(shown(zb->KaiShiBUT));
     frames(61);
     EXPECT_EQ(zb->zongzaixianbaoshi, 1);
     EXPECT_EQ(text(zb->meimiaobaoshitext), "本次累计获得：1");
+    // Each batch is the resource multiplier.
+    zb->time4 = 700;
+    frames(61);
+    EXPECT_EQ(zb->ziyuanbeishu, 3);
+    EXPECT_EQ(zb->zongzaixianbaoshi, 4);
+    EXPECT_EQ(text(zb->meimiaobaoshitext), "本次累计获得：4");
 }
 
 TEST_F(ManagerTest, TwoSecondSaveSurvivesAReload) {
@@ -315,17 +325,20 @@ TEST_F(ManagerTest, MultiplierBandsFollowTheRemainingTime) {
         float time4;
         int32_t multiplier;
         bool running;
+        float step = 0;  // 0: a step that takes nothing off
     };
     const Case cases[] = {
         {1200.5f, 4, true}, {1200.0f, 3, true}, {600.5f, 3, true}, {600.0f, 2, true},
         {1.5f, 2, true},    {1.0f, 1, false},   {-0.5f, 1, false},
+        // The bands read the time left after the step.
+        {600.01f, 2, true, 0.02f}, {1.01f, 1, false, 0.02f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time4);
         zb->time4 = c.time4;
         zb->isshuangbei = true;
         zb->ziyuanbeishu = 0;
-        e.time().deltaTime = 0;  // a step that takes nothing off
+        e.time().deltaTime = c.step;
         zb->onFixedUpdate();
         EXPECT_EQ(zb->ziyuanbeishu, c.multiplier);
         EXPECT_EQ(zb->isshuangbei, c.running);
@@ -439,11 +452,22 @@ TEST_F(ManagerTest, KillsNeededForTheAutomaticRiseByLevelAndSupporterVideos) {
     }
 }
 
+TEST_F(ManagerTest, AutomaticRiseIsHeldBackByTheReCreationCeiling) {
+    zb->direndengji = 28;
+    zb->siwangshengji = 20;
+    tick();
+    EXPECT_EQ(zb->direndengji, 28);
+    EXPECT_EQ(zb->siwangshengji, 0);
+    EXPECT_TRUE(toasted("再造后才能继续提升怪等级！"));
+}
+
 TEST_F(ManagerTest, AutomaticRiseKeepsTheRaiseButtonLocked) {
     tick();
     EXPECT_TRUE(zb->isguaishengji);
     EXPECT_TRUE(shown(zb->guaiwudengjisuo));
-    frames(60 * 5 + 10);
+    frames(150);
+    EXPECT_EQ(text(zb->dengjisuotext), "2");  // whole seconds of its count
+    frames(60 * 5 + 10 - 150);
     // Shown again by the ticks; its counter restarts from 0 after 5 s.
     EXPECT_TRUE(shown(zb->guaiwudengjisuo));
     EXPECT_LT(zb->time1, 1.0f);
@@ -556,6 +580,10 @@ TEST_F(ManagerTest, LabelFormats) {
     zb->zidanshanghai = 2;
     zb->wenbenXS();
     EXPECT_EQ(text(zb->gongjilitext), "伤害:2.00");
+
+    zb->zhuanshengguaiwu = 150;
+    tick();
+    EXPECT_EQ(text(zb->zhuanshengtishitext), "需要打败150级怪物");
 }
 
 TEST_F(ManagerTest, ZhuanIsReadBackFromTheStoreEveryFrame) {
@@ -684,6 +712,43 @@ TEST_F(ManagerTest, FireRatePinsAtOrBelowPointZeroNineOnly) {
             EXPECT_FLOAT_EQ(fs->fashejiange, c.interval * 0.97f);
             EXPECT_EQ(fs->zisuhuafei, 112);
         }
+    }
+}
+
+// The intervals are floats; the limits are compared in double, so 0.09f
+// (a little above 0.09) is not yet maxed and 0.081f still buys.
+TEST_F(ManagerTest, IntervalLimitsAreComparedInDouble) {
+    struct Case {
+        float spawn, fire;
+        bool spawnMaxed, fireMaxed;
+        float fireAfterAutoBuy;
+    };
+    const Case cases[] = {
+        {0.0221f, 0.0901f, false, false, 0.0901f * 0.97f},
+        {0.022f, 0.09f, true, false, 0.09f * 0.97f},
+        {0.02f, 0.0899f, true, true, 0.08f},
+        {0.02f, 0.081f, true, true, 0.08f},
+        {0.02f, 0.08f, true, true, 0.08f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fire);
+        load();
+        sx->shuadijiange = c.spawn;
+        fs->fashejiange = c.fire;
+        zb->jinbishu = 0;  // nothing is bought on this tick
+        tick();
+        EXPECT_EQ(shown(zb->bt01), !c.spawnMaxed);
+        EXPECT_EQ(shown(zb->b01), c.spawnMaxed);
+        EXPECT_EQ(shown(zb->bt03), !c.fireMaxed);
+        EXPECT_EQ(shown(zb->b03), c.fireMaxed);
+        if (!c.fireMaxed) {
+            EXPECT_EQ(text(zb->fashesudutext), "速度:0.09");
+        }
+
+        fs->zisuhuafei = 10;
+        zb->jinbishu = 1000000;
+        tick();
+        EXPECT_FLOAT_EQ(fs->fashejiange, c.fireAfterAutoBuy);
     }
 }
 
@@ -1126,6 +1191,8 @@ TEST_F(ManagerTest, ReCreationAndRebirthLocks) {
         {0, 0, 0, 1, true, true},   {0, 0, 1, 1, false, true},  {0, 0, 2, 1, true, true},
         {1, 0, 2, 1, false, true},  {2, 0, 0, 1, false, false}, {3, 1, 0, 1, true, true},
         {4, 1, 0, 1, false, false}, {5, 0, 6, 1, false, false}, {0, 0, 0, 150, false, true},
+        // 2 x rebirths + 2 wraps round like every int sum: here to 0.
+        {0, INT32_MAX, 0, 1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.recreations) + " " + std::to_string(c.rebirths) + " " +
