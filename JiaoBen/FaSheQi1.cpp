@@ -14,22 +14,21 @@ void FaSheQi1::onUpdate() {
     if (!p || p->isdie || !p->playPengzhuang) return;
     ZidanButton* zb = ZidanButton::_zidanbutton.get();
     if (!zb) return;
-    const float dt = engine().time().deltaTime;
     if (zb->wuqi == 1) {
         putongzidantime = intervalForLevel(zb->isqianghua01);
-        a += dt;
-        if (a > putongzidantime) {
-            a = 0;
-            if (Zid) engine().instantiate(Zid, transform().position(), transform().rotation());
-        }
+        fireEvery(putongzidantime, Zid);
     }
     if (zb->wuqi == 3) {
         ziyanzidantime = intervalForLevel(zb->isqianghua02);
-        a += dt;
-        if (a > ziyanzidantime) {
-            a = 0;
-            if (ziyan) engine().instantiate(ziyan, transform().position(), transform().rotation());
-        }
+        fireEvery(ziyanzidantime, ziyan);
+    }
+}
+
+void FaSheQi1::fireEvery(float interval, const eng::Template& what) {
+    a += engine().time().deltaTime;
+    if (a > interval) {
+        a = 0;
+        if (what) engine().instantiate(what, transform().position(), transform().rotation());
     }
 }
 

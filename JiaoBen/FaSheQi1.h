@@ -19,4 +19,6 @@ private:
     float ziyanzidantime = 0.3f;
 
     static float intervalForLevel(int32_t level);
+    // Fires once the shared time passes `interval`.
+    void fireEvery(float interval, const eng::Template& what);
 };

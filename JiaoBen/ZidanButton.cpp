@@ -514,29 +514,18 @@ void ZidanButton::updateLaser() {
 }
 
 void ZidanButton::updateBlade() {
-    if (wuqi == 3) {
-        show(ziyanqianghua01, isqianghua02 > 0);
-        show(ziyanqianghua02, isqianghua02 > 1);
-        show(ziyanqianghua03, isqianghua02 >= 3);
-    } else {
-        show(ziyanqianghua01, false);
-        show(ziyanqianghua02, false);
-        show(ziyanqianghua03, false);
-    }
+    const bool selected = wuqi == 3;
+    show(ziyanqianghua01, selected && isqianghua02 > 0);
+    show(ziyanqianghua02, selected && isqianghua02 > 1);
+    show(ziyanqianghua03, selected && isqianghua02 >= 3);
 }
 
 void ZidanButton::updateLightning() {
-    if (wuqi == 6) {
-        show(shandianwuti, true);
-        show(shandianqianghuawuti01, isqianghua06 > 0);
-        show(shandianqianghuawuti02, isqianghua06 > 1);
-        show(shandianqianghuawuti03, isqianghua06 >= 3);
-    } else {
-        show(shandianwuti, false);
-        show(shandianqianghuawuti01, false);
-        show(shandianqianghuawuti02, false);
-        show(shandianqianghuawuti03, false);
-    }
+    const bool selected = wuqi == 6;
+    show(shandianwuti, selected);
+    show(shandianqianghuawuti01, selected && isqianghua06 > 0);
+    show(shandianqianghuawuti02, selected && isqianghua06 > 1);
+    show(shandianqianghuawuti03, selected && isqianghua06 >= 3);
 }
 
 void ZidanButton::updateWeaponMenus() {
