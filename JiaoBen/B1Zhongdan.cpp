@@ -1,4 +1,4 @@
-#include "B1Zhongdan.h"
+#include "JiaoBen/B1Zhongdan.h"
 
 void B1Zhongdan::onStart() { engine().destroy(gameObject(), 0.2f); }
 

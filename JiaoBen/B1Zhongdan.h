@@ -1,7 +1,7 @@
 // The boss's hit effect: a flash that goes by itself.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class B1Zhongdan : public eng::Component {
 public:

@@ -1,8 +1,8 @@
-#include "Bao.h"
+#include "JiaoBen/Bao.h"
 
-#include "Numbers.h"
-#include "Player.h"
-#include "ZidanButton.h"
+#include "platform/core/Numbers.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ZidanButton.h"
 
 namespace {
 constexpr float kLifetime = 0.6f;

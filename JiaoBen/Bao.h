@@ -3,7 +3,7 @@
 // steals life. A mover beside it carries it forward.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class Bao : public eng::Component {
 public:

@@ -1,4 +1,4 @@
-#include "Baolietan.h"
+#include "JiaoBen/Baolietan.h"
 
 void Baolietan::onStart() { engine().destroy(gameObject(), 0.55f); }
 

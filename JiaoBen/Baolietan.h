@@ -1,7 +1,7 @@
 // A blast of the explosive rounds (tag "zidan"): hurts what it touches and goes.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class Baolietan : public eng::Component {
 public:

@@ -1,4 +1,4 @@
-#include "Boom.h"
+#include "JiaoBen/Boom.h"
 
 void Boom::Pohuai() { engine().destroy(gameObject()); }
 

@@ -1,7 +1,7 @@
 // The explosion an enemy leaves: it plays until its effect's end calls Pohuai.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class Boom : public eng::Component {
 public:

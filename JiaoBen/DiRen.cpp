@@ -1,12 +1,12 @@
-#include "DiRen.h"
+#include "JiaoBen/DiRen.h"
 
 #include <cmath>
 
-#include "Direnkouxuetanchuang.h"
-#include "Numbers.h"
-#include "Player.h"
-#include "Store.h"
-#include "ZidanButton.h"
+#include "JiaoBen/Direnkouxuetanchuang.h"
+#include "platform/core/Numbers.h"
+#include "JiaoBen/Player.h"
+#include "platform/store/Store.h"
+#include "JiaoBen/ZidanButton.h"
 
 eng::Ref<DiRen> DiRen::_diren;
 

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "Engine.h"
-#include "Render.h"
+#include "platform/core/Engine.h"
+#include "platform/draw/Drawables.h"
 
 class DiRen : public eng::Component {
 public:

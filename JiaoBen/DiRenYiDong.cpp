@@ -1,4 +1,4 @@
-#include "DiRenYiDong.h"
+#include "JiaoBen/DiRenYiDong.h"
 
 #include <cmath>
 

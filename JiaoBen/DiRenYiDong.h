@@ -2,7 +2,7 @@
 // stops for good once it is close enough.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class DiRenYiDong : public eng::Component {
 public:

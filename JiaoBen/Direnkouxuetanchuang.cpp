@@ -1,6 +1,6 @@
-#include "Direnkouxuetanchuang.h"
+#include "JiaoBen/Direnkouxuetanchuang.h"
 
-#include "Numbers.h"
+#include "platform/core/Numbers.h"
 
 eng::Ref<Direnkouxuetanchuang> Direnkouxuetanchuang::_direnkouxuetanchuang;
 

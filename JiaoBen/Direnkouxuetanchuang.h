@@ -1,8 +1,8 @@
 // The damage number of one hit: rises above the enemy for a moment and goes.
 #pragma once
 
-#include "Engine.h"
-#include "Render.h"
+#include "platform/core/Engine.h"
+#include "platform/draw/Drawables.h"
 
 class Direnkouxuetanchuang : public eng::Component {
 public:

@@ -1,9 +1,9 @@
-#include "FaSheQi.h"
+#include "JiaoBen/FaSheQi.h"
 
-#include "Numbers.h"
-#include "Player.h"
-#include "Store.h"
-#include "ZidanButton.h"
+#include "platform/core/Numbers.h"
+#include "JiaoBen/Player.h"
+#include "platform/store/Store.h"
+#include "JiaoBen/ZidanButton.h"
 
 eng::Ref<FaSheQi> FaSheQi::_fasheqi;
 

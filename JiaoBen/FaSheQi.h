@@ -6,7 +6,7 @@
 // enemy. Nothing fires while the craft is dead or has no enemy in range.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class FaSheQi : public eng::Component {
 public:

@@ -1,7 +1,7 @@
-#include "FaSheQi1.h"
+#include "JiaoBen/FaSheQi1.h"
 
-#include "Player.h"
-#include "ZidanButton.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ZidanButton.h"
 
 float FaSheQi1::intervalForLevel(int32_t level) {
     if (level == 2) return 0.2f;

@@ -3,7 +3,7 @@
 // enhancement visuals and on the extra cannons.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class FaSheQi1 : public eng::Component {
 public:

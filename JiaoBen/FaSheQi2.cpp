@@ -1,7 +1,7 @@
-#include "FaSheQi2.h"
+#include "JiaoBen/FaSheQi2.h"
 
-#include "Player.h"
-#include "ZidanButton.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ZidanButton.h"
 
 void FaSheQi2::onUpdate() {
     if (Player* p = Player::player(); p && p->isdie) return;

@@ -2,7 +2,7 @@
 // object is shown and the craft lives, so it rides on the whirlwind itself.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class FaSheQi2 : public eng::Component {
 public:

@@ -1,4 +1,4 @@
-#include "LvBaoShi.h"
+#include "JiaoBen/LvBaoShi.h"
 
 #include <cmath>
 

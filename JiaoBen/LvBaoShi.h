@@ -2,7 +2,7 @@
 // and vanishes. Purely visual; the gems were credited when the enemy died.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class LvBaoShi : public eng::Component {
 public:

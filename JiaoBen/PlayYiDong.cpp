@@ -1,9 +1,9 @@
-#include "PlayYiDong.h"
+#include "JiaoBen/PlayYiDong.h"
 
 #include <algorithm>
 
-#include "Render.h"
-#include "Stick.h"
+#include "platform/draw/Drawables.h"
+#include "JiaoBen/Stick.h"
 
 eng::Ref<PlayYiDong> PlayYiDong::_playyidong;
 

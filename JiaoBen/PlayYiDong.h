@@ -3,7 +3,7 @@
 // are always made around the craft.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 namespace eng {
 class Camera;

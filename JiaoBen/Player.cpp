@@ -1,11 +1,11 @@
-#include "Player.h"
+#include "JiaoBen/Player.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Numbers.h"
-#include "Store.h"
-#include "ZidanButton.h"
+#include "platform/core/Numbers.h"
+#include "platform/store/Store.h"
+#include "JiaoBen/ZidanButton.h"
 
 eng::Ref<Player> Player::_player;
 

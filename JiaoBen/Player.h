@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine.h"
-#include "Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Ui.h"
 
 class Player : public eng::Component {
 public:

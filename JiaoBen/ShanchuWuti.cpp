@@ -1,4 +1,4 @@
-#include "ShanchuWuti.h"
+#include "JiaoBen/ShanchuWuti.h"
 
 void ShanchuWuti::onStart() { engine().destroy(gameObject(), 0.9f); }
 

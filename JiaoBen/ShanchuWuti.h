@@ -1,7 +1,7 @@
 // An effect that removes itself after a moment.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class ShanchuWuti : public eng::Component {
 public:

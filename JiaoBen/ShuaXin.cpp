@@ -1,9 +1,9 @@
-#include "ShuaXin.h"
+#include "JiaoBen/ShuaXin.h"
 
-#include "DiRen.h"
-#include "Numbers.h"
-#include "Store.h"
-#include "ZidanButton.h"
+#include "JiaoBen/DiRen.h"
+#include "platform/core/Numbers.h"
+#include "platform/store/Store.h"
+#include "JiaoBen/ZidanButton.h"
 
 eng::Ref<ShuaXin> ShuaXin::_shuaxin;
 

@@ -2,7 +2,7 @@
 // ten spawn points, up to a population cap counted by its children.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class ShuaXin : public eng::Component {
 public:

@@ -1,7 +1,7 @@
-#include "ShuaXinXX.h"
+#include "JiaoBen/ShuaXinXX.h"
 
-#include "Ui.h"
-#include "XinXi.h"
+#include "platform/ui/Ui.h"
+#include "JiaoBen/XinXi.h"
 
 eng::Ref<ShuaXinXX> ShuaXinXX::_shuaxinxinxi;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class XinXi;
 

@@ -1,4 +1,4 @@
-#include "Stick.h"
+#include "JiaoBen/Stick.h"
 
 eng::Ref<Stick> Stick::_stick;
 

@@ -2,8 +2,8 @@
 // and held inside a circle. Its vector is what moves the craft.
 #pragma once
 
-#include "Engine.h"
-#include "Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Ui.h"
 
 class Stick : public eng::ScrollView {
 public:

@@ -1,4 +1,4 @@
-#include "UIzhuanPingMu.h"
+#include "JiaoBen/UIzhuanPingMu.h"
 
 eng::Ref<UIzhuanPingMu> UIzhuanPingMu::_uizhuan;
 

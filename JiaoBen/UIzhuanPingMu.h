@@ -1,8 +1,8 @@
 // A second scroll-view panel: it only passes drags on to the scroll view.
 #pragma once
 
-#include "Engine.h"
-#include "Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Ui.h"
 
 class UIzhuanPingMu : public eng::ScrollView {
 public:

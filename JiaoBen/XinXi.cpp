@@ -1,4 +1,4 @@
-#include "XinXi.h"
+#include "JiaoBen/XinXi.h"
 
 eng::Ref<XinXi> XinXi::_xinxi;
 

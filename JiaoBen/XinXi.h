@@ -1,8 +1,8 @@
 // One toast: a short message that rises for two seconds and goes.
 #pragma once
 
-#include "Engine.h"
-#include "Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Ui.h"
 
 class XinXi : public eng::Component {
 public:

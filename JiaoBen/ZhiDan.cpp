@@ -1,7 +1,7 @@
-#include "ZhiDan.h"
+#include "JiaoBen/ZhiDan.h"
 
-#include "Player.h"
-#include "ZidanButton.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ZidanButton.h"
 
 eng::Ref<ZhiDan> ZhiDan::_zidan;
 

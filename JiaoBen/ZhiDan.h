@@ -4,7 +4,7 @@
 // normal rounds ends at its first enemy.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class DiRen;
 class Player;

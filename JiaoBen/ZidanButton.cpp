@@ -1,13 +1,13 @@
-#include "ZidanButton.h"
+#include "JiaoBen/ZidanButton.h"
 
 #include <cstdint>
 
-#include "FaSheQi.h"
-#include "Numbers.h"
-#include "Player.h"
-#include "ShuaXin.h"
-#include "ShuaXinXX.h"
-#include "Store.h"
+#include "JiaoBen/FaSheQi.h"
+#include "platform/core/Numbers.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ShuaXin.h"
+#include "JiaoBen/ShuaXinXX.h"
+#include "platform/store/Store.h"
 
 eng::Ref<ZidanButton> ZidanButton::_zidanbutton;
 

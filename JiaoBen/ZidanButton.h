@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "Engine.h"
-#include "Player.h"
-#include "ShuaXinXX.h"
-#include "Ui.h"
+#include "platform/core/Engine.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ShuaXinXX.h"
+#include "platform/ui/Ui.h"
 
 class ZidanButton : public eng::Component {
 public:

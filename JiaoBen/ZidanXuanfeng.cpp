@@ -1,4 +1,4 @@
-#include "ZidanXuanfeng.h"
+#include "JiaoBen/ZidanXuanfeng.h"
 
 namespace {
 constexpr float kSpeed = 80;

@@ -2,7 +2,7 @@
 // with a small sideways slide every frame.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 class ZidanXuanfeng : public eng::Component {
 public:

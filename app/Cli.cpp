@@ -1,4 +1,4 @@
-#include "Cli.h"
+#include "app/Cli.h"
 
 #include <unistd.h>
 
@@ -9,12 +9,12 @@
 #include <fstream>
 #include <iostream>
 
-#include "Engine.h"
-#include "GameScene.h"
-#include "Headless.h"
-#include "Script.h"
-#include "Store.h"
-#include "Window.h"
+#include "platform/core/Engine.h"
+#include "scene/GameScene.h"
+#include "app/Headless.h"
+#include "app/Script.h"
+#include "platform/store/Store.h"
+#include "platform/window/Window.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "Headless.h"
+#include "app/Headless.h"
 
 #include <algorithm>
 #include <unistd.h>
@@ -12,13 +12,13 @@
 #include <ostream>
 #include <vector>
 
-#include "Engine.h"
-#include "GameScene.h"
-#include "Numbers.h"
-#include "Render.h"
-#include "Script.h"
-#include "Store.h"
-#include "Ui.h"
+#include "platform/core/Engine.h"
+#include "scene/GameScene.h"
+#include "platform/core/Numbers.h"
+#include "platform/render/Render.h"
+#include "app/Script.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Ui.h"
 
 namespace app {
 

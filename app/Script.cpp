@@ -1,4 +1,4 @@
-#include "Script.h"
+#include "app/Script.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,13 +9,13 @@
 #include <system_error>
 #include <vector>
 
-#include "Engine.h"
-#include "GameScene.h"
-#include "Numbers.h"
-#include "Render.h"
-#include "Store.h"
-#include "Ui.h"
-#include "XinXi.h"
+#include "platform/core/Engine.h"
+#include "scene/GameScene.h"
+#include "platform/core/Numbers.h"
+#include "platform/render/Render.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Ui.h"
+#include "JiaoBen/XinXi.h"
 
 namespace app {
 

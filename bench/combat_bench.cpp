@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "Engine.h"
-#include "GameScene.h"
-#include "Physics.h"
-#include "Player.h"
-#include "ShuaXin.h"
-#include "Store.h"
-#include "ZidanButton.h"
+#include "platform/core/Engine.h"
+#include "scene/GameScene.h"
+#include "platform/physics/Physics.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ShuaXin.h"
+#include "platform/store/Store.h"
+#include "JiaoBen/ZidanButton.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Engine.h"
-#include "Physics.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
 
 using namespace eng;
 

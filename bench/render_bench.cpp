@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Render.h"
-#include "Ui.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Ui.h"
 
 using namespace eng;
 

@@ -1,9 +1,9 @@
-#include "GameScene.h"
+#include "scene/GameScene.h"
 
 #include <memory>
 
-#include "ShuaXinXX.h"
-#include "Store.h"
+#include "JiaoBen/ShuaXinXX.h"
+#include "platform/store/Store.h"
 
 namespace scene {
 

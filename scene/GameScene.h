@@ -7,7 +7,7 @@
 // halves exist, as editor references would.
 #pragma once
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 namespace scene {
 

@@ -9,12 +9,12 @@
 #include <functional>
 #include <string>
 
-#include "GameScene.h"
-#include "HudTuning.h"
-#include "ShuaXinXX.h"
-#include "Ui.h"
-#include "XinXi.h"
-#include "ZidanButton.h"
+#include "scene/GameScene.h"
+#include "scene/HudTuning.h"
+#include "JiaoBen/ShuaXinXX.h"
+#include "platform/ui/Ui.h"
+#include "JiaoBen/XinXi.h"
+#include "JiaoBen/ZidanButton.h"
 
 namespace scene {
 

@@ -7,8 +7,8 @@
 // and the middle left to the craft. Menus and windows open over it all.
 #pragma once
 
-#include "Math.h"
-#include "Ui.h"
+#include "platform/core/Math.h"
+#include "platform/ui/Ui.h"
 
 namespace scene::hud {
 

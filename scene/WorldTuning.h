@@ -9,8 +9,8 @@
 // band and walk in.
 #pragma once
 
-#include "Math.h"
-#include "Ui.h"
+#include "platform/core/Math.h"
+#include "platform/ui/Ui.h"
 
 namespace scene::world {
 

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <string>
 
-#include "DiRen.h"
-#include "Engine.h"
-#include "FaSheQi.h"
-#include "GameScene.h"
-#include "Player.h"
-#include "ShuaXin.h"
-#include "Store.h"
-#include "ZidanButton.h"
+#include "JiaoBen/DiRen.h"
+#include "platform/core/Engine.h"
+#include "JiaoBen/FaSheQi.h"
+#include "scene/GameScene.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ShuaXin.h"
+#include "platform/store/Store.h"
+#include "JiaoBen/ZidanButton.h"
 
 namespace combat_test {
 

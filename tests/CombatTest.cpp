@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "B1Zhongdan.h"
-#include "Bao.h"
-#include "Baolietan.h"
-#include "Boom.h"
-#include "CombatFixture.h"
-#include "Numbers.h"
-#include "ShanchuWuti.h"
-#include "ZhiDan.h"
-#include "ZidanXuanfeng.h"
+#include "JiaoBen/B1Zhongdan.h"
+#include "JiaoBen/Bao.h"
+#include "JiaoBen/Baolietan.h"
+#include "JiaoBen/Boom.h"
+#include "tests/CombatFixture.h"
+#include "platform/core/Numbers.h"
+#include "JiaoBen/ShanchuWuti.h"
+#include "JiaoBen/ZhiDan.h"
+#include "JiaoBen/ZidanXuanfeng.h"
 
 using combat_test::CombatField;
 using combat_test::kFrame;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "CombatFixture.h"
-#include "DiRenYiDong.h"
-#include "Direnkouxuetanchuang.h"
-#include "Numbers.h"
-#include "Random.h"
+#include "tests/CombatFixture.h"
+#include "JiaoBen/DiRenYiDong.h"
+#include "JiaoBen/Direnkouxuetanchuang.h"
+#include "platform/core/Numbers.h"
+#include "platform/core/Random.h"
 
 using combat_test::CombatField;
 using combat_test::kFrame;

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 using namespace eng;
 

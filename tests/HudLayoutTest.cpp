@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Engine.h"
-#include "GameScene.h"
-#include "ShuaXin.h"
-#include "Ui.h"
-#include "ZidanButton.h"
+#include "platform/core/Engine.h"
+#include "scene/GameScene.h"
+#include "JiaoBen/ShuaXin.h"
+#include "platform/ui/Ui.h"
+#include "JiaoBen/ZidanButton.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "Engine.h"
-#include "Physics.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
 
 using namespace eng;
 

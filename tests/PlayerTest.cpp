@@ -6,11 +6,11 @@
 #include <cmath>
 #include <vector>
 
-#include "CombatFixture.h"
-#include "PlayYiDong.h"
-#include "Render.h"
-#include "Stick.h"
-#include "Ui.h"
+#include "tests/CombatFixture.h"
+#include "JiaoBen/PlayYiDong.h"
+#include "platform/draw/Drawables.h"
+#include "JiaoBen/Stick.h"
+#include "platform/ui/Ui.h"
 
 using combat_test::CombatField;
 using combat_test::kFrame;

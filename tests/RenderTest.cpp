@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "Font.h"
-#include "Png.h"
-#include "Render.h"
-#include "Ui.h"
+#include "platform/render/Font.h"
+#include "platform/render/Png.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Ui.h"
 
 using namespace eng;
 

@@ -11,12 +11,12 @@
 #include <sstream>
 #include <string>
 
-#include "Engine.h"
-#include "Numbers.h"
-#include "Script.h"
-#include "Store.h"
-#include "Ui.h"
-#include "XinXi.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numbers.h"
+#include "app/Script.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Ui.h"
+#include "JiaoBen/XinXi.h"
 
 using namespace eng;
 using app::kScriptDefaultClock;

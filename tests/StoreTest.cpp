@@ -1,5 +1,5 @@
 // Tests of the persistent key-value store (platform/Store).
-#include "Store.h"
+#include "platform/store/Store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Ui.h"
+#include "platform/ui/Ui.h"
 
 using namespace eng;
 

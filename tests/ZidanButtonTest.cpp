@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "Engine.h"
-#include "FaSheQi.h"
-#include "GameScene.h"
-#include "Player.h"
-#include "ShuaXin.h"
-#include "Store.h"
-#include "Ui.h"
-#include "XinXi.h"
-#include "ZidanButton.h"
+#include "platform/core/Engine.h"
+#include "JiaoBen/FaSheQi.h"
+#include "scene/GameScene.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ShuaXin.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Ui.h"
+#include "JiaoBen/XinXi.h"
+#include "JiaoBen/ZidanButton.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "Render.h"
+#include "platform/render/Render.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
-#include "Font.h"
-#include "Png.h"
-#include "Raster.h"
+#include "platform/render/Font.h"
+#include "platform/render/Png.h"
+#include "platform/render/Raster.h"
 
 namespace eng {
 
@@ -15,11 +15,6 @@ namespace {
 constexpr int kMaxImageSide = 16384;
 const Color kLetterbox = Color::rgb(8, 10, 14);
 const Color kNoCameraBackground = Color::rgb(24, 30, 40);
-
-float canvasPerWorld(float orthoSize) {
-    const float o = orthoSize > 1e-6f && std::isfinite(orthoSize) ? orthoSize : 1e-6f;
-    return kCanvasHeight / (2.0f * o);
-}
 
 // Pixel coordinates for text placement, kept far from int limits.
 int textPixel(float v) { return raster::toPixel(std::floor(v + 0.5f), -(1 << 24), 1 << 24); }
@@ -30,25 +25,6 @@ int fontPixels(float size) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- camera
-
-Camera* Camera::main() {
-    Engine* e = Engine::current();
-    return e ? e->findComponent<Camera>() : nullptr;
-}
-
-Vec2 Camera::worldToScreen(Vec3 w) const {
-    const Vec3 c = transform().position();
-    const float k = canvasPerWorld(orthoSize);
-    return {kCanvasWidth * 0.5f + (w.x - c.x) * k, kCanvasHeight * 0.5f + (w.y - c.y) * k};
-}
-
-Vec3 Camera::screenToWorld(Vec2 s) const {
-    const Vec3 c = transform().position();
-    const float k = canvasPerWorld(orthoSize);
-    return {c.x + (s.x - kCanvasWidth * 0.5f) / k, c.y + (s.y - kCanvasHeight * 0.5f) / k, 0};
-}
 
 // ---------------------------------------------------------------- renderer
 
@@ -172,7 +148,7 @@ void Renderer::Impl::play(const Cmd& c, const raster::IRect& clip) {
 }
 
 void Renderer::Impl::recordWorld(Engine& engine) {
-    pxPerWorld = fit.scale * canvasPerWorld(cam->orthoSize);
+    pxPerWorld = fit.scale * cam->canvasPerWorld();
     world.clear();
     engine.forEachObject([&](GameObject& o) {
         bool shown = false, checked = false;

@@ -1,4 +1,4 @@
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <exception>
 
-#include "Physics.h"
-#include "Store.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/Store.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "Physics.h"
+#include "platform/physics/Physics.h"
 
 #include <box2d/box2d.h>
 

@@ -1,4 +1,4 @@
-#include "Png.h"
+#include "platform/render/Png.h"
 
 #include <png.h>
 

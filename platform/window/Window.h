@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "Engine.h"
-#include "Render.h"
-#include "Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Ui.h"
 
 namespace eng {
 

@@ -25,10 +25,10 @@
 #include <utility>
 #include <vector>
 
-#include "Clock.h"
-#include "Log.h"
-#include "Math.h"
-#include "Random.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
 
 namespace eng {
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 namespace eng {
 

@@ -1,12 +1,12 @@
 // PNG files for rendered images (libpng's simplified API), RGBA 8-bit.
 //
-// Depends on: Render (Image32), libpng. Offers: writing a frame to disk and
+// Depends on: Image, libpng. Offers: writing a frame to disk and
 // reading one back (tests, tools).
 #pragma once
 
 #include <string>
 
-#include "Render.h"
+#include "platform/draw/Image.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "Window.h"
+#include "platform/window/Window.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "Font.h"
+#include "platform/render/Font.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -5,15 +5,15 @@
 // Coordinates here are image pixels, y down; pixel (x, y) covers
 // [x, x + 1) x [y, y + 1) and is sampled at its centre.
 //
-// Depends on: Render (Image32), Math. Offers: the primitives the Renderer
+// Depends on: Image, Math. Offers: the primitives the Renderer
 // composes a frame from.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "Math.h"
-#include "Render.h"
+#include "platform/core/Math.h"
+#include "platform/draw/Image.h"
 
 namespace eng::raster {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "Log.h"
+#include "platform/core/Log.h"
 
 namespace eng {
 

@@ -18,7 +18,7 @@
 // served from there, writes change it at once and remember which keys are
 // pending; commit() writes the pending keys (and a pending deleteAll) in one
 // transaction.
-#include "Store.h"
+#include "platform/store/Store.h"
 
 #include <fcntl.h>
 #include <pwd.h>

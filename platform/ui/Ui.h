@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "Raster.h"
+#include "platform/render/Raster.h"
 
 #include <algorithm>
 #include <cmath>

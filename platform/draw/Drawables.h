@@ -1,20 +1,19 @@
-// World rendering components and the renderer that draws a frame.
+// What the world is drawn from: procedural sprites, line strips, world text
+// and the orthographic main camera. Plain components, no drawing library: the
+// renderer reads them after a frame.
 //
-// No art files exist: sprites are procedural shapes in world units. The main
-// camera is orthographic; the world is drawn first (by sorting order, then
-// creation order), the UI canvas on top.
+// No art files exist: sprites are procedural shapes in world units. The world
+// is drawn first (by sorting order, then creation order), the UI canvas on top.
 //
-// Depends on: Engine, Ui. Offers: SpriteRenderer, LineRenderer, WorldText,
-// Camera, and the Renderer (software, into an RGBA image, with PNG output).
+// Depends on: Engine, Ui (Color, the canvas size). Offers: SpriteRenderer,
+// LineRenderer, WorldText, Camera.
 #pragma once
 
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "Engine.h"
-#include "Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Ui.h"
 
 namespace eng {
 
@@ -75,46 +74,11 @@ public:
     float orthoSize = 960;  // half the visible height in world units
     Color background = Color::rgb(24, 30, 40);
     static Camera* main();  // the first shown camera, or nullptr
+    // Canvas units per world unit at this camera's zoom.
+    float canvasPerWorld() const;
     // Screen is the canvas (1080 x 1920 units, y up) the world is drawn into.
     Vec2 worldToScreen(Vec3 w) const;
     Vec3 screenToWorld(Vec2 s) const;
 };
-
-// An RGBA8 image, rows top to bottom.
-struct Image32 {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0xAABBGGRR in memory order R, G, B, A
-    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-// Draws the engine's scene (world, then UI) into an image of the given size.
-class Renderer {
-public:
-    // fontPath empty: found through fontconfig (a font with Chinese glyphs).
-    explicit Renderer(std::string fontPath = {});
-    ~Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
-
-    bool ok() const;                 // false when no usable font was found
-    const std::string& error() const;
-    void setTextCache(bool on);      // on by default
-    void render(Engine& engine, int width, int height);
-    const Image32& image() const;
-    // Writes the last rendered image as PNG; false (and a message) on failure.
-    bool writePng(const std::string& path, std::string* err = nullptr) const;
-    // Lines of text held by the cache (it is bounded; for tests and tools).
-    size_t textCacheEntries() const;
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
-// Renders the engine's current scene offscreen at w x h pixels and writes it
-// as a PNG. A missing font is logged to the engine's log and the frame is
-// written without text; false (and a message) only if writing fails.
-bool renderScreenshot(Engine& engine, const std::string& path, int w = 540, int h = 960,
-                      std::string* err = nullptr);
 
 }  // namespace eng
