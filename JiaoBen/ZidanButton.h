@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "JiaoBen/Player.h"
@@ -204,6 +206,11 @@ public:
     const eng::ClassInfo& classInfo() const override;
 
 private:
+    // Handlers by name, listed by the file that defines them.
+    using Handlers = std::vector<std::pair<const char*, void (ZidanButton::*)()>>;
+    static Handlers frameHandlers();
+    static Handlers upgradeHandlers();
+    static Handlers weaponHandlers();
     // Start-up
     void loadSavedState();
     // Fixed step

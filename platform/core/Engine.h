@@ -166,12 +166,22 @@ struct ClassInfo {
 
 // Builds a ClassInfo for T from member function pointers:
 //   static const eng::ClassInfo info = eng::classInfo<Foo>("Foo", {{"bar", &Foo::bar}});
-template <class T>
-ClassInfo classInfo(std::string name, std::initializer_list<std::pair<const char*, void (T::*)()>> methods) {
+template <class T, class Methods>
+ClassInfo classInfoOf(std::string name, const Methods& methods) {
     std::vector<std::pair<std::string, ClassInfo::Method>> m;
     for (auto& [n, fn] : methods)
         m.emplace_back(n, [fn](Component& c) { (static_cast<T&>(c).*fn)(); });
     return ClassInfo(std::move(name), std::move(m));
+}
+template <class T>
+ClassInfo classInfo(std::string name, std::initializer_list<std::pair<const char*, void (T::*)()>> methods) {
+    return classInfoOf<T>(std::move(name), methods);
+}
+// The same from a list put together at run time (a class whose handlers are
+// defined in several files).
+template <class T>
+ClassInfo classInfo(std::string name, const std::vector<std::pair<const char*, void (T::*)()>>& methods) {
+    return classInfoOf<T>(std::move(name), methods);
 }
 
 // ---------------------------------------------------------------- transform

@@ -1,0 +1,198 @@
+// The manager's coin upgrades, their automatic modes, the enemy level and
+// the kill reward.
+#include "JiaoBen/ZidanButton.h"
+
+#include <cstdint>
+
+#include "JiaoBen/FaSheQi.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ShuaXin.h"
+#include "JiaoBen/ShuaXinXX.h"
+#include "JiaoBen/ZidanButtonParts.h"
+#include "platform/core/Numbers.h"
+#include "platform/store/Store.h"
+
+using namespace zidanbutton_detail;
+
+// ---------------------------------------------------------------- coin upgrades
+
+void ZidanButton::zidan01() {
+    ShuaXin* s = ShuaXin::shuaxindanli();
+    if (!s) return;
+    const int32_t price = s->shuadihuafei;
+    if (jinbishu >= price) {
+        jinbishu = eng::wrapSub(jinbishu, price);
+        s->shuaxinsudu();
+        // Other purchases save the coins at once; the upgrade they paid
+        // for must be saved with them.
+        eng::Store& st = engine().store();
+        st.setInt("jin", jinbishu);
+        st.setFloat("shuadijiange", s->shuadijiange);
+        st.setInt("shuadihuafei", s->shuadihuafei);
+    } else if (!iszidongshengji) {
+        toast("提示：金币不够了");
+    }
+}
+
+void ZidanButton::zidan02() {
+    const int32_t price = zidanshanghaihuafei;
+    bool bought = false;
+    if (jinbishu < price) {
+        if (!iszidongshengji) toast("提示：金币不够了");
+    } else if (zidanshanghaiZhuanhuan < 1e9f) {
+        jinbishu = eng::wrapSub(jinbishu, price);
+        zhengjia();
+        bought = true;
+    }
+    eng::Store& st = engine().store();
+    st.setFloat("shanghai", zidanshanghaiZhuanhuan);
+    st.setInt("shanghaihuafei", zidanshanghaihuafei);
+    // The damage is saved at once, so the coins paid and the step value go
+    // with it: a quit before the next periodic save must not leave a free
+    // upgrade or a step value behind its cost.
+    if (bought) {
+        st.setInt("jin", jinbishu);
+        st.setFloat("gongjidengji", gongjidengji);
+    }
+}
+
+void ZidanButton::zhengjia() {
+    if (!(zidanshanghaiZhuanhuan < 1e9f)) {
+        iszidongshengji = false;
+        toast("伤害最高级了，不能自动了");
+        return;
+    }
+    gongjidengji += 0.2f;
+    zidanshanghaihuafei = eng::wrapAdd(zidanshanghaihuafei, eng::wrapAdd(eng::toIntSat(gongjidengji), 2));
+    zidanshanghaiZhuanhuan += gongjidengji * 0.5f;
+}
+
+void ZidanButton::zidan03() {
+    FaSheQi* f = FaSheQi::fasheqidanli();
+    if (!f) return;
+    const int32_t price = f->zisuhuafei;
+    if (jinbishu >= price) {
+        jinbishu = eng::wrapSub(jinbishu, price);
+        engine().store().setInt("jin", jinbishu);
+        f->fashejg();
+        // The coins and the new cost are already saved; the interval goes
+        // with them, or a quit now would keep the price and lose the upgrade.
+        engine().store().setFloat("fashejiange", f->fashejiange);
+    } else if (!iszidongshengji) {
+        toast("提示：金币不够了");
+    }
+}
+
+void ZidanButton::zidongbt() {
+    const bool wasOn = iszidongshengji;
+    iszidongshengji = !wasOn;
+    setText(zidongtext, wasOn ? "自动升级:关" : "自动升级:开");
+}
+
+void ZidanButton::dianjishengji() {
+    direndengji = eng::wrapAdd(direndengji, 1);
+    toast("当前怪物等级:" + num(direndengji));
+    siwangshengji = 0;
+    isguaishengji = true;
+    show(guaiwudengjisuo, true);
+}
+
+void ZidanButton::zidan05() {
+    if (direndengji <= 1) return;
+    direndengji -= 1;
+    toast("当前怪物等级:" + num(direndengji));
+    setText(direndengjiText, num(direndengji));
+}
+
+void ZidanButton::guaiwuzidongshengjibt() {
+    const bool wasOn = isguaiwuzidongshengji;
+    isguaiwuzidongshengji = !wasOn;
+    setText(guaiwuzidongshengjitext, wasOn ? "自动升:关" : "自动升:开");
+    toast(wasOn ? "关闭自动升怪！" : "打开自动升怪！");
+}
+
+void ZidanButton::zidan04() {
+    if (!isguaiwuzidongshengji) {
+        isguaishengji = true;
+        show(guaiwudengjisuo, true);
+    }
+    if (iszidongshengjidirendengjigoushu) {
+        siwangshengji = 0;
+        iszidongshengjidirendengjigoushu = false;
+        direndengji = eng::wrapAdd(direndengji, 1);
+    }
+    setText(direndengjiText, num(direndengji));
+}
+
+// ---------------------------------------------------------------- kill reward
+
+void ZidanButton::zengjiaziyuan() {
+    if (!isdirensiwang) return;
+    if (isguaiwuzidongshengji) siwangshengji = eng::wrapAdd(siwangshengji, 1);
+    shadishu = eng::wrapAdd(shadishu, eng::wrapAdd(jinengshaguai, 1));
+
+    // Experience: a share of a level that shrinks with the player's level,
+    // plus whole levels from high enemy levels.
+    const int32_t L = playDengji;
+    const int32_t E = direndengji;
+    float B = 0.07f;
+    int32_t D = 10000;
+    if (L <= 9) {
+        D = 10000;
+    } else if (L <= 19) {
+        D = 20000;
+    } else if (L <= 29) {
+        D = 30000;
+    } else if (L <= 39) {
+        B = 0.1f, D = 100000;
+    } else if (L <= 49) {
+        B = 0.1f, D = 50000000;
+    } else if (L <= 59) {
+        B = 0.1f, D = 200000;
+    } else {
+        B = 0.1f, D = 50000000;
+    }
+    const float a = static_cast<float>(eng::wrapAdd(L, 1));
+    playJingyan += B / a / a * jinengjingyan + static_cast<float>(E / D);
+    eng::Store& st = engine().store();
+    st.setFloat("playjingyan", playJingyan);
+    st.setInt("playdengji", playDengji);
+
+    // Coins grow with the enemy level in bands, then linearly above 500.
+    const int32_t R = zhuanshengcishu1;
+    const int32_t M = ziyuanbeishu;
+    const float K = jinengjinbi;
+    int32_t coins = 0;
+    if (E > 500) {
+        coins = eng::toIntSat((static_cast<double>(E) * 0.32 + R) * M * static_cast<double>(K));
+    } else {
+        int32_t base = 140;
+        if (E <= 50) {
+            base = E;
+        } else if (E <= 100) {
+            base = 60;
+        } else if (E <= 150) {
+            base = 100;
+        } else if (E <= 300) {
+            base = 120;
+        }
+        coins = eng::toIntSat(K * static_cast<float>(eng::wrapMul(M, eng::wrapAdd(base, R))));
+    }
+    jinbishu = eng::wrapAdd(jinbishu, coins);
+    isdirensiwang = false;
+}
+
+ZidanButton::Handlers ZidanButton::upgradeHandlers() {
+    return {
+        {"zidan01", &ZidanButton::zidan01},
+        {"zidan02", &ZidanButton::zidan02},
+        {"zhengjia", &ZidanButton::zhengjia},
+        {"zidan03", &ZidanButton::zidan03},
+        {"zidongbt", &ZidanButton::zidongbt},
+        {"dianjishengji", &ZidanButton::dianjishengji},
+        {"zidan05", &ZidanButton::zidan05},
+        {"guaiwuzidongshengjibt", &ZidanButton::guaiwuzidongshengjibt},
+        {"zidan04", &ZidanButton::zidan04},
+        {"zengjiaziyuan", &ZidanButton::zengjiaziyuan},
+    };
+}

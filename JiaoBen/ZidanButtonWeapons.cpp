@@ -1,0 +1,72 @@
+// The manager's weapon menus, weapon choice and enhancements.
+#include "JiaoBen/ZidanButton.h"
+
+#include <cstdint>
+
+#include "JiaoBen/FaSheQi.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ShuaXin.h"
+#include "JiaoBen/ShuaXinXX.h"
+#include "JiaoBen/ZidanButtonParts.h"
+#include "platform/core/Numbers.h"
+#include "platform/store/Store.h"
+
+using namespace zidanbutton_detail;
+
+// ---------------------------------------------------------------- weapons
+
+void ZidanButton::wuqixuanz() { anniu = 1; }
+void ZidanButton::gezhongshengji() { anniu = 2; }
+void ZidanButton::wuqifanhui() { anniu = 3; }
+
+void ZidanButton::chooseWeapon(int32_t w) {
+    wuqi = w;
+    engine().store().setInt("wuqi", wuqi);
+}
+
+void ZidanButton::putongwuqi() { chooseWeapon(1); }
+void ZidanButton::jiguangwuqi() { chooseWeapon(2); }
+void ZidanButton::ziyanwuqi() { chooseWeapon(3); }
+void ZidanButton::baoliewuqibt() { chooseWeapon(4); }
+void ZidanButton::xuanfengbt() { chooseWeapon(5); }
+void ZidanButton::Shandian() { chooseWeapon(6); }
+
+void ZidanButton::buyEnhancement(int32_t& level, int32_t cost, const char* key, const char* successToast) {
+    if (lvbaoshi < cost) {
+        toast("资源不够！");
+        return;
+    }
+    lvbaoshi = eng::wrapSub(lvbaoshi, cost);
+    level = eng::wrapAdd(level, 1);
+    toast(successToast);
+    engine().store().setInt(key, level);
+    // The level is saved at once, so the gems paid for it are too.
+    engine().store().setInt("lvbaoshi", lvbaoshi);
+}
+
+void ZidanButton::qianghua001() { buyEnhancement(isqianghua01, 5000, "isqianghua01", "普通武器得到强化！"); }
+void ZidanButton::qianghua002() { buyEnhancement(isqianghua02, 5000, "isqianghua02", "刀锋武器得到强化！"); }
+void ZidanButton::qianghua003() { buyEnhancement(isqianghua03, 8000, "isqianghua03", "光学武器得到强化！"); }
+void ZidanButton::qianghua004() { buyEnhancement(isqianghua04, 15000, "isqianghua04", "爆裂武器得到强化！"); }
+void ZidanButton::qianghua005() { buyEnhancement(isqianghua05, 20000, "isqianghua05", "旋风武器得到强化！"); }
+void ZidanButton::Qianghua006() { buyEnhancement(isqianghua06, 20000, "isqianghua06", "闪电武器得到强化！"); }
+
+ZidanButton::Handlers ZidanButton::weaponHandlers() {
+    return {
+        {"wuqixuanz", &ZidanButton::wuqixuanz},
+        {"gezhongshengji", &ZidanButton::gezhongshengji},
+        {"wuqifanhui", &ZidanButton::wuqifanhui},
+        {"putongwuqi", &ZidanButton::putongwuqi},
+        {"jiguangwuqi", &ZidanButton::jiguangwuqi},
+        {"ziyanwuqi", &ZidanButton::ziyanwuqi},
+        {"baoliewuqibt", &ZidanButton::baoliewuqibt},
+        {"xuanfengbt", &ZidanButton::xuanfengbt},
+        {"Shandian", &ZidanButton::Shandian},
+        {"qianghua001", &ZidanButton::qianghua001},
+        {"qianghua002", &ZidanButton::qianghua002},
+        {"qianghua003", &ZidanButton::qianghua003},
+        {"qianghua004", &ZidanButton::qianghua004},
+        {"qianghua005", &ZidanButton::qianghua005},
+        {"Qianghua006", &ZidanButton::Qianghua006},
+    };
+}
