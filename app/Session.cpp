@@ -1,6 +1,6 @@
 #include "app/Session.h"
 
-#include <stdlib.h>
+#include <stdlib.h>  // mkdtemp
 
 #include <cerrno>
 #include <cstdlib>
