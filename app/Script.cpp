@@ -25,7 +25,52 @@ namespace {
 // A guard against a typo running for hours: no single command runs more frames.
 constexpr int64_t kMaxFrames = 100'000'000;
 constexpr int kDragPointer = 1;
+constexpr int kTapPointer = 0;  // the window's mouse
 constexpr int kExitContinue = -1;
+
+// The comparisons an expect may make; the first such unquoted word ends the query.
+constexpr std::string_view kCompareOps[] = {"=", "!=", "<", "<=", ">", ">="};
+bool isCompareOp(std::string_view w) {
+    for (std::string_view op : kCompareOps)
+        if (w == op) return true;
+    return false;
+}
+
+// The numbers a query line reads as: "int 5" and "float 0.5" (a get line) as
+// their number, "x y" as two; false when any word is not a number.
+bool readNumbers(std::string_view s, std::vector<double>& v) {
+    v.clear();
+    size_t i = 0;
+    bool first = true;
+    while (true) {
+        while (i < s.size() && s[i] == ' ') ++i;
+        if (i >= s.size()) break;
+        size_t end = s.find(' ', i);
+        if (end == std::string_view::npos) end = s.size();
+        std::string_view w = s.substr(i, end - i);
+        i = end;
+        double d = 0;
+        if (first && (w == "int" || w == "float") && i < s.size()) {
+            first = false;
+            continue;
+        }
+        first = false;
+        if (!parseDouble(w, d)) return false;
+        v.push_back(d);
+    }
+    return !v.empty();
+}
+
+bool numbersHold(std::string_view op, const std::vector<double>& got, const std::vector<double>& want) {
+    if (op == "!=") return got != want;
+    for (size_t i = 0; i < got.size(); ++i) {
+        const double a = got[i], b = want[i];
+        if ((op == "<" && !(a < b)) || (op == "<=" && !(a <= b)) || (op == ">" && !(a > b)) ||
+            (op == ">=" && !(a >= b)))
+            return false;
+    }
+    return true;
+}
 
 struct Word {
     std::string text;
@@ -33,9 +78,9 @@ struct Word {
     bool quoted = false;
 };
 
-// Splits a line into words. With `stopAtEquals`, stops after the first
-// unquoted "=" word so the rest of the line can be taken verbatim.
-bool splitWords(std::string_view line, bool stopAtEquals, std::vector<Word>& words, std::string& err) {
+// Splits a line into words. With `stopAtOp`, stops after the first unquoted
+// comparison word so the rest of the line can be taken verbatim.
+bool splitWords(std::string_view line, bool stopAtOp, std::vector<Word>& words, std::string& err) {
     size_t i = 0;
     const size_t n = line.size();
     auto space = [](char c) { return c == ' ' || c == '\t'; };
@@ -68,9 +113,9 @@ bool splitWords(std::string_view line, bool stopAtEquals, std::vector<Word>& wor
             w.text = std::string(line.substr(start, i - start));
         }
         w.end = i;
-        bool equals = !w.quoted && w.text == "=";
+        bool op = !w.quoted && isCompareOp(w.text);
         words.push_back(std::move(w));
-        if (stopAtEquals && equals) return true;
+        if (stopAtOp && op) return true;
     }
 }
 
@@ -256,18 +301,47 @@ struct Script::Impl {
         quit = true;
         return true;
     }
+    bool parseNumber(const std::string& s, float& v) {
+        if (!parseFloat(s, v)) return fail("not a number: " + s);
+        return true;
+    }
+    // A point a player can touch: on the canvas, edges included.
+    bool canvasPoint(const std::string& xs, const std::string& ys, eng::Vec2& p) {
+        if (!parseNumber(xs, p.x) || !parseNumber(ys, p.y)) return false;
+        if (p.x < 0 || p.x > eng::kCanvasWidth || p.y < 0 || p.y > eng::kCanvasHeight)
+            return fail(xs + " " + ys + " is off the canvas (0 to " + eng::formatGeneral(eng::kCanvasWidth) + ", 0 to " +
+                        eng::formatGeneral(eng::kCanvasHeight) + ")");
+        return true;
+    }
+    bool startDrag(eng::Vec2 from, const std::string& dxs, const std::string& dys) {
+        eng::Vec2 d;
+        if (!parseNumber(dxs, d.x) || !parseNumber(dys, d.y)) return false;
+        ui.pointerDown(kDragPointer, from);
+        dragAt = from + d;
+        ui.pointerMove(kDragPointer, dragAt);
+        dragging = true;
+        return true;
+    }
     bool cmdDrag(const Args& a, std::string&) {
         if (dragging) return fail("a drag is already held; release it first");
         float dx = 0, dy = 0;
-        if (!parseFloat(a[1], dx)) return fail("not a number: " + a[1]);
-        if (!parseFloat(a[2], dy)) return fail("not a number: " + a[2]);
+        if (!parseNumber(a[1], dx) || !parseNumber(a[2], dy)) return false;
         eng::GameObject* obj = nullptr;
         eng::Vec2 c;
         if (!uiCentre(a[0], obj, c)) return false;
-        ui.pointerDown(kDragPointer, c);
-        dragAt = c + eng::Vec2{dx, dy};
-        ui.pointerMove(kDragPointer, dragAt);
-        dragging = true;
+        return startDrag(c, a[1], a[2]);
+    }
+    bool cmdDragAt(const Args& a, std::string&) {
+        if (dragging) return fail("a drag is already held; release it first");
+        eng::Vec2 p;
+        if (!canvasPoint(a[0], a[1], p)) return false;
+        return startDrag(p, a[2], a[3]);
+    }
+    bool cmdTap(const Args& a, std::string&) {
+        eng::Vec2 p;
+        if (!canvasPoint(a[0], a[1], p)) return false;
+        ui.pointerDown(kTapPointer, p);
+        ui.pointerUp(kTapPointer, p);
         return true;
     }
     bool cmdRelease(const Args&, std::string&) {
@@ -379,11 +453,44 @@ struct Script::Impl {
         o = r.empty() ? "(none)" : r;
         return true;
     }
+    // "x y", or one of them when the query names an axis.
+    bool vectorLine(const Args& a, eng::Vec3 v, std::string& o) {
+        if (a.size() < 2)
+            o = eng::formatGeneral(v.x) + " " + eng::formatGeneral(v.y);
+        else if (a[1] == "x")
+            o = eng::formatGeneral(v.x);
+        else if (a[1] == "y")
+            o = eng::formatGeneral(v.y);
+        else
+            return fail("axis must be x or y: " + a[1]);
+        return true;
+    }
     bool qPos(const Args& a, std::string& o) {
         eng::GameObject* obj = nullptr;
         if (!need(a[0], obj)) return false;
-        eng::Vec3 p = obj->transform().position();
-        o = eng::formatGeneral(p.x) + " " + eng::formatGeneral(p.y);
+        return vectorLine(a, obj->transform().position(), o);
+    }
+    bool qScale(const Args& a, std::string& o) {
+        eng::GameObject* obj = nullptr;
+        if (!need(a[0], obj)) return false;
+        return vectorLine(a, obj->transform().lossyScale(), o);
+    }
+    bool qRot(const Args& a, std::string& o) {
+        eng::GameObject* obj = nullptr;
+        if (!need(a[0], obj)) return false;
+        o = eng::formatGeneral(obj->transform().eulerAngles().z);
+        return true;
+    }
+    bool qExists(const Args& a, std::string& o) {
+        o = resolve(a[0]) ? "1" : "0";
+        return true;
+    }
+    bool qCountNamed(const Args& a, std::string& o) {
+        int n = 0;
+        e.forEachObject([&](eng::GameObject& obj) {
+            if (obj.name() == a[0] && obj.activeInHierarchy()) ++n;
+        });
+        o = std::to_string(n);
         return true;
     }
     bool qTimescale(const Args&, std::string& o) {
@@ -420,7 +527,9 @@ const std::vector<Script::Impl::Command>& Script::Impl::commands() {
         {"resume", false, 0, 0, "resume", &I::cmdResume},
         {"quit", false, 0, 0, "quit", &I::cmdQuit},
         {"drag", false, 3, 3, "drag NAME DX DY", &I::cmdDrag},
+        {"drag-at", false, 4, 4, "drag-at X Y DX DY", &I::cmdDragAt},
         {"release", false, 0, 0, "release", &I::cmdRelease},
+        {"tap", false, 2, 2, "tap X Y", &I::cmdTap},
         {"call", false, 1, 1, "call CLASS.METHOD", &I::cmdCall},
         {"screenshot", false, 1, 1, "screenshot PATH", &I::cmdScreenshot},
         {"get", true, 1, 1, "get KEY", &I::qGet},
@@ -428,8 +537,12 @@ const std::vector<Script::Impl::Command>& Script::Impl::commands() {
         {"text", true, 1, 1, "text NAME", &I::qText},
         {"shown", true, 1, 1, "shown NAME", &I::qShown},
         {"count", true, 1, 1, "count TAG", &I::qCount},
+        {"count-named", true, 1, 1, "count-named NAME", &I::qCountNamed},
+        {"exists", true, 1, 1, "exists NAME", &I::qExists},
         {"toasts", true, 0, 0, "toasts", &I::qToasts},
-        {"pos", true, 1, 1, "pos NAME", &I::qPos},
+        {"pos", true, 1, 2, "pos NAME [x|y]", &I::qPos},
+        {"rot", true, 1, 1, "rot NAME", &I::qRot},
+        {"scale", true, 1, 2, "scale NAME [x|y]", &I::qScale},
         {"timescale", true, 0, 0, "timescale", &I::qTimescale},
         {"log", true, 0, 0, "log", &I::qLog},
     };
@@ -467,9 +580,10 @@ int Script::Impl::runLine(std::string_view line) {
         return kExitContinue;
     }
 
-    if (words.size() < 2 || words.back().quoted || words.back().text != "=")
-        return report("usage: expect QUERY ... = VALUE");
-    if (words.size() < 3) return report("expect: no query before =");
+    if (words.size() < 2 || words.back().quoted || !isCompareOp(words.back().text))
+        return report("usage: expect QUERY ... = VALUE (or != < <= > >=)");
+    const std::string op = words.back().text;
+    if (words.size() < 3) return report("expect: no query before " + op);
     const Command* c = findCommand(words[1].text);
     if (!c) return report("unknown command " + words[1].text);
     if (!c->query) return report("expect: " + words[1].text + " is not a query");
@@ -479,9 +593,21 @@ int Script::Impl::runLine(std::string_view line) {
     for (size_t i = 2; i + 1 < words.size(); ++i) args.push_back(words[i].text);
     std::string output;
     if (!runCommand(*c, args, output)) return report(words[1].text + ": " + error);
-    if (output != expected) {
+    bool holds = false;
+    std::vector<double> got, want;
+    const bool numbers = readNumbers(output, got) && readNumbers(expected, want) && got.size() == want.size();
+    if (op == "=")
+        holds = output == expected;  // to the last character, as recorded
+    else if (numbers)
+        holds = numbersHold(op, got, want);
+    else if (op == "!=")
+        holds = output != expected;
+    else
+        return report("expect: " + op + " compares numbers, got " + output + " and " + expected);
+    if (!holds) {
         out.flush();
-        err << "line " << lineNo << ": expected " << expected << ", got " << output << '\n';
+        err << "line " << lineNo << ": expected " << (op == "=" ? "" : op + " ") << expected << ", got " << output
+            << '\n';
         err.flush();
         return kExitExpectFailed;
     }

@@ -141,6 +141,16 @@ void buildScene(Engine& e) {
         enemy.setTag("Enemy");
         enemy.transform().setPosition({1.5f + i, -2, 0});
     }
+    // A turned, scaled holder with a bar under it: world values compose.
+    GameObject& holder = e.createObject("Holder");
+    holder.transform().setEulerAngles({0, 0, 90});
+    holder.transform().localScale = {2, 3, 1};
+    GameObject& bar = e.createObject("Bar", &holder);
+    bar.transform().localScale = {0.25f, 1, 1};
+    bar.transform().setLocalEulerAngles({0, 0, 45});
+    e.createObject("Untagged");
+    e.createObject("Untagged");
+    e.createObject("Untagged").setActive(false);
 
     GameObject& framesObj = uiObject(e, "Frames", canvas, {0, 900}, {400, 80});
     auto& probe = e.createObject("Probe").addComponent<ScriptProbe>();
@@ -262,6 +272,127 @@ TEST_F(ScriptTest, ExpectValueIsTakenVerbatim) {
     Outcome r = run(std::string("load ") + kScene + "\nexpect text Status = \"ready\" = x\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "line 2: expected \"ready\" = x, got ready\n");
+}
+
+TEST_F(ScriptTest, TransformsCountsAndAbsence) {
+    std::string out = queries(
+        "rot Holder\n"
+        "rot Bar\n"      // its own turn on top of the holder's
+        "rot Enemy\n"
+        "scale Holder\n"
+        "scale Bar\n"    // world scale: the holder's times its own
+        "scale Bar x\n"
+        "pos Enemy y\n"
+        "exists Enemy\n"
+        "exists HiddenBtn\n"  // hidden still exists
+        "exists Nobody\n"
+        "count-named Untagged\n"  // the hidden one is not counted, as with count
+        "count-named Dup\n"
+        "count-named Nobody\n");
+    EXPECT_EQ(out, "90\n135\n0\n2 3\n0.5 3\n0.5\n-2\n1\n1\n0\n2\n1\n0\n");
+}
+
+struct CompareCase {
+    const char* line;  // an expect on the test scene
+    int status;        // 0: held, 1: failed
+    const char* err;   // the failure line without its "line 2: "
+};
+
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.line; }
+
+class ScriptCompareTest : public ScriptTest, public ::testing::WithParamInterface<CompareCase> {};
+
+TEST_P(ScriptCompareTest, ComparesNumbersAsNumbers) {
+    const CompareCase& c = GetParam();
+    e.store().setInt("coins", 5);
+    e.store().setFloat("speed", 0.5f);
+    Outcome r = run(std::string("load ") + kScene + "\n" + c.line + "\n");
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err, c.status == 0 ? std::string() : "line 2: " + std::string(c.err) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Compare, ScriptCompareTest,
+    ::testing::Values(
+        CompareCase{"expect count Enemy > 2", 0, ""},
+        CompareCase{"expect count Enemy > 3", 1, "expected > 3, got 3"},
+        CompareCase{"expect count Enemy >= 3", 0, ""},
+        CompareCase{"expect count Enemy < 3", 1, "expected < 3, got 3"},
+        CompareCase{"expect count Enemy <= 3", 0, ""},
+        CompareCase{"expect count Enemy != 3.0", 1, "expected != 3.0, got 3"},  // the same number
+        CompareCase{"expect count Enemy != 4", 0, ""},
+        CompareCase{"expect count Enemy = 3.0", 1, "expected 3.0, got 3"},  // = keeps to the text
+        CompareCase{"expect count Enemy > 10", 1, "expected > 10, got 3"},   // not as text: "3" > "10"
+        CompareCase{"expect get coins > 4", 0, ""},                         // a get line's number
+        CompareCase{"expect get coins < int 5", 1, "expected < int 5, got int 5"},
+        CompareCase{"expect get speed < 1", 0, ""},
+        CompareCase{"expect get speed > 0.5", 1, "expected > 0.5, got float 0.5"},
+        CompareCase{"expect get nothing != int 0", 0, ""},  // text: absent is no number
+        CompareCase{"expect pos Enemy >= 1.5 -2", 0, ""},   // each coordinate
+        CompareCase{"expect pos Enemy > 1 -3", 0, ""},
+        CompareCase{"expect pos Enemy > 1 -2", 1, "expected > 1 -2, got 1.5 -2"},
+        CompareCase{"expect pos Enemy != 1.5 -2", 1, "expected != 1.5 -2, got 1.5 -2"},
+        CompareCase{"expect pos Enemy != 1.5", 0, ""},  // not the same count: text
+        CompareCase{"expect pos Enemy x < 2", 0, ""},
+        CompareCase{"expect text Status != ready", 1, "expected != ready, got ready"},
+        CompareCase{"expect text Status != Ready", 0, ""},
+        CompareCase{"expect text Frames != 0", 0, ""},  // empty text is no number
+        CompareCase{"expect exists Nobody < 1", 0, ""},
+        CompareCase{"expect rot Holder > 89.9", 0, ""},
+        CompareCase{"expect scale Bar < 1 4", 0, ""},
+        CompareCase{"expect text Status != \"ready\"", 0, ""},  // the value is verbatim, quotes too
+        CompareCase{"expect count \"<\" = 0", 0, ""}));          // a quoted word is no comparison
+
+TEST_F(ScriptTest, TapGoesThroughTheUiAtACanvasPoint) {
+    // StartBtn spans x 390..690, y 1300..1420; LockedBtn lies under Lock.
+    std::string out = queries(
+        "tap 540 1360\n"
+        "text Status\n"
+        "tap 390 1300\n"  // its corner is still on it
+        "text Status\n"
+        "tap 389 1360\n"  // just beside it: a miss
+        "text Status\n"
+        "tap 540 1060\n"  // on the locked button, under its cover
+        "text Status\n"
+        "tap 0 0\n"
+        "tap 1080 1920\n"
+        "text Status\n");
+    EXPECT_EQ(out, "clicked 1\nclicked 2\nclicked 2\nclicked 2\nclicked 2\n");
+}
+
+TEST_F(ScriptTest, DragAtStartsWherePointed) {
+    // The stick spans x 90..390, y 10..310.
+    std::string out = queries(
+        "drag-at 100 20 50 0\n"
+        "call ScriptProbe.showStick\n"
+        "text StickInfo\n"
+        "release\n"
+        "drag-at 395 160 -100 0\n"  // beside it, dragged over it: not the stick's
+        "call ScriptProbe.showStick\n"
+        "text StickInfo\n"
+        "release\n"
+        "tap 540 1360\n"  // a tap ends no drag and is no drag
+        "text Status\n");
+    EXPECT_EQ(out, "dragging\nstill\nclicked 1\n");
+}
+
+TEST_F(ScriptTest, LoadKeepsTimeAndRandomAndRestartsTheScene) {
+    std::string out = queries(
+        "seed 9\n"
+        "frames 60\n"
+        "call ScriptProbe.showClock\n"
+        "text Status\n"
+        "load " + std::string(kScene) + "\n"
+        "text Frames\n"       // a new scene: its own counters
+        "text Status\n"
+        "call ScriptProbe.showClock\n"  // the clock went on
+        "text Status\n"
+        "call ScriptProbe.roll\n"
+        "text Status\n");
+    std::string fresh = queries("seed 9\ncall ScriptProbe.roll\ntext Status\n");
+    EXPECT_EQ(out.substr(0, out.rfind('\n', out.size() - 2) + 1), "1704067201\n\nready\n1704067201\n");
+    EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), fresh);  // nothing rolled before: the same draw
+    EXPECT_NEAR(e.time().unscaledTime, 1.0, 1e-6);  // the run's time kept counting
 }
 
 TEST_F(ScriptTest, StoreCommands) {
@@ -446,7 +577,28 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"frames 1 2 3", "line 3: frames: usage: frames N [DT]"},
         ErrorCase{"text \"Two Words", "line 3: a quoted word has no closing quote"},
         ErrorCase{"text \"Two\"Words", "line 3: a closing quote must end the word"},
-        ErrorCase{"expect text Status", "line 3: usage: expect QUERY ... = VALUE"},
+        ErrorCase{"expect text Status", "line 3: usage: expect QUERY ... = VALUE (or != < <= > >=)"},
+        ErrorCase{"expect != 3", "line 3: expect: no query before !="},
+        ErrorCase{"expect text Status < 3", "line 3: expect: < compares numbers, got ready and 3"},
+        ErrorCase{"expect get nothing >= 0", "line 3: expect: >= compares numbers, got absent and 0"},
+        ErrorCase{"expect pos Enemy > 1", "line 3: expect: > compares numbers, got 1.5 -2 and 1"},
+        ErrorCase{"expect count Enemy <= many", "line 3: expect: <= compares numbers, got 3 and many"},
+        ErrorCase{"rot Nobody", "line 3: rot: no object named Nobody"},
+        ErrorCase{"scale Nobody", "line 3: scale: no object named Nobody"},
+        ErrorCase{"scale Bar z", "line 3: scale: axis must be x or y: z"},
+        ErrorCase{"pos Enemy 1", "line 3: pos: axis must be x or y: 1"},
+        ErrorCase{"exists", "line 3: exists: usage: exists NAME"},
+        ErrorCase{"count-named", "line 3: count-named: usage: count-named NAME"},
+        ErrorCase{"tap 1", "line 3: tap: usage: tap X Y"},
+        ErrorCase{"tap left 5", "line 3: tap: not a number: left"},
+        ErrorCase{"tap 540 nan", "line 3: tap: not a number: nan"},
+        ErrorCase{"tap -1 5", "line 3: tap: -1 5 is off the canvas (0 to 1080, 0 to 1920)"},
+        ErrorCase{"tap 540 1920.5", "line 3: tap: 540 1920.5 is off the canvas (0 to 1080, 0 to 1920)"},
+        ErrorCase{"drag-at 10 10 5", "line 3: drag-at: usage: drag-at X Y DX DY"},
+        ErrorCase{"drag-at 1081 10 0 0", "line 3: drag-at: 1081 10 is off the canvas (0 to 1080, 0 to 1920)"},
+        ErrorCase{"drag-at 10 10 far 0", "line 3: drag-at: not a number: far"},
+        ErrorCase{"drag-at 10 10 0 0\ndrag-at 20 20 0 0", "line 4: drag-at: a drag is already held; release it first"},
+        ErrorCase{"drag Stick 0 0\ndrag-at 20 20 0 0", "line 4: drag-at: a drag is already held; release it first"},
         ErrorCase{"expect = ready", "line 3: expect: no query before ="},
         ErrorCase{"expect frames 1 = x", "line 3: expect: frames is not a query"},
         ErrorCase{"expect text Nobody = x", "line 3: text: no object named Nobody"},
