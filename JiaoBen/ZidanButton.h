@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "JiaoBen/LiXian.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
@@ -121,7 +122,7 @@ public:
     eng::Ref<ShuaXinXX> xin;
     eng::Ref<Player> play;
     eng::ObjectRef bo1;     // optional boss object "boss1"
-    eng::ObjectRef lixian;  // optional offline tracker "lixian"
+    eng::Ref<LiXian> lixian;  // optional offline tracker "lixian"
 
     // ---- scene references
     eng::Ref<eng::Image> jingyantiao;
@@ -199,6 +200,13 @@ public:
     void qianghua005();
     void Qianghua006();
 
+    // ---- offline earnings: the two windows and their collect buttons
+    void lixiandiaoyong();
+    void Lixianshibai1();
+    void Lixianbut();
+    void Lixianbut5();
+    void lixianshibaibut();
+
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
@@ -211,6 +219,7 @@ private:
     static Handlers frameHandlers();
     static Handlers upgradeHandlers();
     static Handlers weaponHandlers();
+    static Handlers offlineHandlers();
     // Start-up
     void loadSavedState();
     // Fixed step
@@ -256,4 +265,5 @@ private:
     void toast(const std::string& text);
     void buyEnhancement(int32_t& level, int32_t cost, const char* key, const char* successToast);
     void chooseWeapon(int32_t w);
+    bool collectOffline(const eng::ObjectRef& window, LixianJiangli (*reward)(int32_t));
 };
