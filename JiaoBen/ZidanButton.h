@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 #include "JiaoBen/LiXian.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXinXX.h"
@@ -17,9 +18,9 @@
 
 class ZidanButton : public eng::Component {
 public:
-    static eng::Ref<ZidanButton> _zidanbutton;
+    static eng::LiveInstance<ZidanButton> _zidanbutton;
     // The live manager; finds and records it when none is recorded.
-    static ZidanButton* zidanbuttondanli();
+    static ZidanButton* zidanbuttondanli() { return _zidanbutton.get(); }
 
     static constexpr int32_t PORTRAIT_REWARD_ID = 1000595;
     static constexpr int32_t LANDSCAPE_REWARD_ID = 1000052;
