@@ -13,6 +13,7 @@
 #include "scene/GameScene.h"
 #include "app/Headless.h"
 #include "app/Script.h"
+#include "platform/net/CurlWeb.h"
 #include "platform/store/Store.h"
 #include "platform/window/Window.h"
 
@@ -49,10 +50,10 @@ const char* modeName(CliOptions::Mode m) {
 }  // namespace
 
 const char* usageText() {
-    return "usage:\n"
-           "  idleshooter [--save PATH] [--seed N] [--font PATH]\n"
+    static const std::string text = "usage:\n"
+           "  idleshooter [--save PATH] [--seed N] [--font PATH] [--probe-url URL]\n"
            "      play in a window (the default save unless --save)\n"
-           "  idleshooter --headless [--seconds S] [--save PATH] [--seed N]\n"
+           "  idleshooter --headless [--seconds S] [--save PATH] [--seed N] [--net ok|offline|http-error]\n"
            "      press start and play S seconds (default 600) as fast as possible, then\n"
            "      print a summary (the default save unless --save)\n"
            "  idleshooter --screenshot PATH [--seconds S] [--size WxH] [--save PATH] [--seed N] [--font PATH]\n"
@@ -68,7 +69,13 @@ const char* usageText() {
            "  --seed N       seed of the random generator (0 to 4294967295)\n"
            "  --seconds S    seconds of 1/60 s frames to run\n"
            "  --size WxH     screenshot size in pixels\n"
-           "  --font PATH    the font to draw text with (default: found through fontconfig)\n";
+           "  --font PATH    the font to draw text with (default: found through fontconfig)\n"
+           "  --net OUTCOME  how every web request of the headless run ends: ok (default),\n"
+           "                 offline or http-error; nothing is sent (only the window goes online)\n"
+           "  --probe-url URL  the http:// or https:// page fetched on return to tell whether\n"
+           "                 the network works (default: " +
+           std::string(net::ProbeSettings::kDefaultUrl) + ")\n";
+    return text.c_str();
 }
 
 bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string& error) {
@@ -160,6 +167,21 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
                 return false;
             }
             opt.size = wh;
+        } else if (arg == "--net") {
+            if (!once(opt.net.has_value()) || !value("ok|offline|http-error", v)) return false;
+            net::Outcome o{};
+            if (!net::outcomeFromName(v, o)) {
+                error = "--net must be ok, offline or http-error, not '" + v + "'";
+                return false;
+            }
+            opt.net = o;
+        } else if (arg == "--probe-url") {
+            if (!once(opt.probeUrl.has_value()) || !value("URL", v)) return false;
+            if (v.rfind("https://", 0) != 0 && v.rfind("http://", 0) != 0) {
+                error = "--probe-url must be an http:// or https:// address, not '" + v + "'";
+                return false;
+            }
+            opt.probeUrl = v;
         } else if (arg == "script" && !modeSet) {
             setMode(CliOptions::Mode::Script, arg);
             if (i + 1 >= args.size()) {
@@ -187,7 +209,9 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
     if (opt.mode == M::Help) return true;
     return only(opt.seconds.has_value(), "--seconds", {M::Headless, M::Screenshot}) &&
            only(opt.size.has_value(), "--size", {M::Screenshot, M::Script}) &&
-           only(opt.fontPath.has_value(), "--font", {M::Window, M::Screenshot, M::Script});
+           only(opt.fontPath.has_value(), "--font", {M::Window, M::Screenshot, M::Script}) &&
+           only(opt.net.has_value(), "--net", {M::Headless}) &&
+           only(opt.probeUrl.has_value(), "--probe-url", {M::Window});
 }
 
 namespace {
@@ -230,6 +254,9 @@ int runWindow(const CliOptions& opt, std::ostream& err) {
         return 1;
     }
     eng::Engine e;
+    // The only mode that goes online; it goes before the engine.
+    net::CurlWeb web(e);
+    if (opt.probeUrl) web.probe.url = *opt.probeUrl;
     if (!attachStore(e, opt.savePath ? *opt.savePath : eng::Store::defaultPath(), err)) return kExitError;
     if (opt.seed) e.random().seed(*opt.seed);
     scene::registerGameScene(e);
@@ -277,6 +304,7 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
             if (opt.seconds) h.seconds = *opt.seconds;
             h.savePath = opt.savePath ? *opt.savePath : eng::Store::defaultPath();
             h.seed = opt.seed;
+            if (opt.net) h.net = *opt.net;
             h.progress = &err == &std::cerr && ::isatty(STDERR_FILENO);
             return runHeadless(h, out, err);
         }

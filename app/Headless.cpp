@@ -127,6 +127,7 @@ std::string storedValue(eng::Store& s, const char* key) {
 
 int runHeadless(const HeadlessOptions& opt, std::ostream& out, std::ostream& err) {
     eng::Engine e;
+    net::FixedWeb web(e, opt.net);
     if (!attachStore(e, opt.savePath, err)) return kExitError;
     if (opt.seed) e.random().seed(*opt.seed);
     // The device clock starts now and then moves with the simulated frames.
@@ -172,6 +173,7 @@ int runScreenshot(const ScreenshotOptions& opt, std::ostream& out, std::ostream&
     const std::string savePath = temp.pathOr(opt.savePath, err);
     if (savePath.empty()) return kExitError;
     eng::Engine e;
+    net::FixedWeb web(e);
     if (!attachStore(e, savePath, err)) return kExitError;
     if (opt.seed) e.random().seed(*opt.seed);
     e.clock().set(kScriptDefaultClock);  // the same picture whenever it is taken

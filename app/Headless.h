@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/Web.h"
+
 namespace eng {
 class Engine;
 }
@@ -52,6 +54,7 @@ struct HeadlessOptions {
     std::string savePath;
     std::optional<uint32_t> seed;
     bool progress = false;  // draw a progress bar on `err`
+    net::Outcome net = net::Outcome::Success;  // how every web request ends; nothing is sent
 };
 
 // Returns the exit status.

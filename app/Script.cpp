@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "scene/GameScene.h"
 #include "platform/core/Numbers.h"
+#include "platform/net/Web.h"
 #include "platform/render/Render.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Ui.h"
@@ -144,6 +145,7 @@ struct Script::Impl {
     };
 
     eng::Engine& e;
+    net::FixedWeb web;  // a script never goes online
     std::ostream& out;
     std::ostream& err;
     ScriptOptions opt;
@@ -156,7 +158,7 @@ struct Script::Impl {
     std::string error;
 
     Impl(eng::Engine& engine, std::ostream& o, std::ostream& er, ScriptOptions op)
-        : e(engine), out(o), err(er), opt(std::move(op)), ui(engine) {}
+        : e(engine), web(engine), out(o), err(er), opt(std::move(op)), ui(engine) {}
 
     static const std::vector<Command>& commands();
     static const Command* findCommand(std::string_view name) {
@@ -232,7 +234,12 @@ struct Script::Impl {
         e.clock().set(t);
         return true;
     }
-    bool cmdNet(const Args&, std::string&) { return fail("web requests are not available yet"); }
+    bool cmdNet(const Args& a, std::string&) {
+        net::Outcome o{};
+        if (!net::outcomeFromName(a[0], o)) return fail("net takes ok, offline or http-error, not " + a[0]);
+        web.setOutcome(o);
+        return true;
+    }
     bool cmdAds(const Args&, std::string&) { return fail("the advertising service is not available yet"); }
     bool cmdSetInt(const Args& a, std::string&) {
         int32_t v = 0;

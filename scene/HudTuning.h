@@ -241,7 +241,7 @@ inline constexpr Rect kReincarnationBack{kSmallWindow.x + 250, 790, 300, 130};
 
 // Offline earnings: a larger window over a dimmed screen that takes every
 // click; the summary is four lines, big enough to read on a phone.
-inline constexpr Color kScrim = Color::rgb(0, 0, 0, 170);
+inline constexpr Color kScrim = Color::rgb(0, 0, 0, 195);
 inline constexpr Rect kOfflineWindow{90, 600, 900, 800};
 inline constexpr Rect kOfflineText{kOfflineWindow.x + 40, 880, kOfflineWindow.w - 80, 400};
 inline constexpr float kFontOffline = 46;

@@ -18,6 +18,15 @@ const char* outcomeName(Outcome o) {
     return "?";
 }
 
+bool outcomeFromName(std::string_view name, Outcome& out) {
+    for (Outcome o : {Outcome::Success, Outcome::ConnectionError, Outcome::ProtocolError})
+        if (name == outcomeName(o)) {
+            out = o;
+            return true;
+        }
+    return false;
+}
+
 Web::Web(eng::Engine& engine) : engine_(engine), previous_(g_current) { g_current = this; }
 
 Web::~Web() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 
@@ -22,7 +23,11 @@ enum class Outcome {
     ProtocolError,    // an HTTP error status (400 and above)
 };
 
+// "ok", "offline", "http-error" (and "pending"): the words the scenario
+// driver and --net use.
 const char* outcomeName(Outcome o);
+// The finished outcome of one of those words; false for any other text.
+bool outcomeFromName(std::string_view name, Outcome& out);
 
 // One request. The fields are written on the game thread just before `done`
 // is set, and never change after.
