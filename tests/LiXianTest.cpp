@@ -74,20 +74,20 @@ TEST_F(OfflineTest, WhatEachReturnPaysAndSaves) {
         const char* what;
         int64_t away;
         net::Outcome net;
-        void (ZidanButton::*collect)();
+        const char* collect;  // the handler, by name
         bool offered;  // the offline window (else the failure window)
         int32_t coins, kills, gems;
         bool runStarts;
     };
     using O = net::Outcome;
     const Case cases[] = {
-        {"21 s", 21, O::Success, &ZidanButton::Lixianbut, true, 42, 0, 0, true},
-        {"21 s five times", 21, O::Success, &ZidanButton::Lixianbut5, true, 210, 1, 2, true},
-        {"12 h", 12 * 3600, O::Success, &ZidanButton::Lixianbut, true, 72000, 360, 900, true},
-        {"12 h five times", 12 * 3600, O::Success, &ZidanButton::Lixianbut5, true, 360000, 1800, 4500, true},
-        {"12 h offline", 12 * 3600, O::ConnectionError, &ZidanButton::lixianshibaibut, false, 3600, 72, 36, false},
-        {"12 h http error", 12 * 3600, O::ProtocolError, &ZidanButton::lixianshibaibut, false, 3600, 72, 36, false},
-        {"ten hours exactly", 36000, O::Success, &ZidanButton::Lixianbut, true, 72000, 360, 900, true},
+        {"21 s", 21, O::Success, "Lixianbut", true, 42, 0, 0, true},
+        {"21 s five times", 21, O::Success, "Lixianbut5", true, 210, 1, 2, true},
+        {"12 h", 12 * 3600, O::Success, "Lixianbut", true, 72000, 360, 900, true},
+        {"12 h five times", 12 * 3600, O::Success, "Lixianbut5", true, 360000, 1800, 4500, true},
+        {"12 h offline", 12 * 3600, O::ConnectionError, "lixianshibaibut", false, 3600, 72, 36, false},
+        {"12 h http error", 12 * 3600, O::ProtocolError, "lixianshibaibut", false, 3600, 72, 36, false},
+        {"ten hours exactly", 36000, O::Success, "Lixianbut", true, 72000, 360, 900, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -101,7 +101,7 @@ TEST_F(OfflineTest, WhatEachReturnPaysAndSaves) {
         EXPECT_FALSE(running());
         e.time().timeScale = 0;  // the shop was open: collecting sets it back
 
-        (zb->*c.collect)();
+        zb->classInfo().find(c.collect)->operator()(*zb);
         // Saved at once, not left to the 2-second save.
         EXPECT_EQ(zb->jinbishu, 100 + c.coins);
         EXPECT_EQ(zb->shadishu, c.kills);
@@ -118,7 +118,9 @@ TEST_F(OfflineTest, WhatEachReturnPaysAndSaves) {
         EXPECT_EQ(shown(zb->KaiShiBUT), !c.runStarts);
 
         // Each window pays once.
-        for (auto h : {&ZidanButton::Lixianbut, &ZidanButton::Lixianbut5, &ZidanButton::lixianshibaibut}) (zb->*h)();
+        zb->Lixianbut();
+        zb->Lixianbut5();
+        zb->lixianshibaibut();
         EXPECT_EQ(zb->jinbishu, 100 + c.coins);
         frames(40);
         EXPECT_EQ(saved("tuichutime"), kNowStamp);  // the next half-second write
