@@ -439,7 +439,7 @@ struct Script::Impl {
     bool qShown(const Args& a, std::string& o) {
         eng::GameObject* obj = nullptr;
         if (!need(a[0], obj)) return false;
-        o = obj->activeInHierarchy() ? "1" : "0";
+        o = std::string(1, obj->activeInHierarchy() ? '1' : '0');
         return true;
     }
     bool qCount(const Args& a, std::string& o) {
@@ -489,7 +489,7 @@ struct Script::Impl {
         return true;
     }
     bool qExists(const Args& a, std::string& o) {
-        o = resolve(a[0]) ? "1" : "0";
+        o = std::string(1, resolve(a[0]) ? '1' : '0');
         return true;
     }
     bool qCountNamed(const Args& a, std::string& o) {
