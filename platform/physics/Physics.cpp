@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <cfloat>
 #include <cmath>
 #include <unordered_map>
 
@@ -35,21 +36,29 @@ float extent(float v) { return std::isfinite(v) ? std::max(std::fabs(v), kMinExt
 
 }  // namespace
 
-struct Physics::Impl final : b2ContactListener, b2QueryCallback {
+struct Physics::Impl final : b2ContactListener {
     enum class Shape : uint8_t { Circle, Box };
 
-    // One collider of an object: a fixture of the object's body.
+    // One collider of an object. A solid one is a fixture of the object's
+    // body; a trigger is only its shape, tested by findOverlaps.
     struct Part {
         Collider2D* collider = nullptr;
         Shape shape = Shape::Circle;
         b2Fixture* fixture = nullptr;
-        // As last built, in metres in the body's frame.
+        bool built = false;
+        // As last built, in metres in the object's frame.
         b2Vec2 centre{0, 0};
         b2Vec2 half{0, 0};  // circle: x is the radius
         bool trigger = false;
+        b2CircleShape circle;
+        b2PolygonShape box;
+        const b2Shape& shapeRef() const {
+            return shape == Shape::Circle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(box);
+        }
     };
 
-    // Every object with at least one collider has one entry and one body.
+    // Every object with at least one collider has one entry; it has a Box2D
+    // body when it has a solid collider or moves by its velocity.
     struct Entry {
         GameObject* obj = nullptr;  // null: a free slot
         ObjectRef ref;
@@ -61,8 +70,11 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
         bool fixedRotation = true;
         bool massDirty = true;
         bool hasTrigger = false;
-        b2Vec2 placed{0, 0};  // where the last sync put the body
+        bool shown = false;   // as of the last sync
+        b2Vec2 placed{0, 0};  // where the last sync put it
         float placedAngle = 0;
+        b2Transform xf;       // where it is after the step
+
         float z = 0;
     };
 
@@ -89,8 +101,6 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
     }
 
     Entry& entryOf(b2Fixture* f) { return entries[f->GetBody()->GetUserData().pointer]; }
-
-    static bool isTrigger(b2Fixture* f) { return f->GetUserData().pointer != 0; }
 
     static Pair pairOf(const Entry& a, const Entry& b, bool trigger) {
         if (a.order < b.order) return {a.order, b.order, trigger, 1, a.ref, b.ref};
@@ -193,8 +203,8 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
         freeSlots.push_back(slot);
     }
 
-    // Builds or rebuilds the fixture when the collider's shape, offset, scale
-    // or trigger flag changed.
+    // Rebuilds the shape when the collider's shape, offset, scale or trigger
+    // flag changed; a solid part of an object with a body has a fixture.
     void syncPart(Entry& e, Part& p, Vec3 scale) {
         const Collider2D& c = *p.collider;
         b2Vec2 centre(c.offset.x * scale.x * kToMetres, c.offset.y * scale.y * kToMetres);
@@ -207,29 +217,29 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
             Vec2 size = static_cast<const BoxCollider2D&>(c).size;
             half.Set(extent(size.x * scale.x * 0.5f * kToMetres), extent(size.y * scale.y * 0.5f * kToMetres));
         }
-        if (p.fixture && centre == p.centre && half == p.half && c.isTrigger == p.trigger) return;
-        if (p.fixture) e.body->DestroyFixture(p.fixture);
-        p.centre = centre;
-        p.half = half;
-        p.trigger = c.isTrigger;
-        b2CircleShape circle;
-        b2PolygonShape box;
-        b2FixtureDef def;
-        if (p.shape == Shape::Circle) {
-            circle.m_p = centre;
-            circle.m_radius = half.x;
-            def.shape = &circle;
-        } else {
-            box.SetAsBox(half.x, half.y, centre, 0);
-            def.shape = &box;
+        if (!p.built || centre != p.centre || half != p.half || c.isTrigger != p.trigger) {
+            if (p.fixture) {
+                e.body->DestroyFixture(p.fixture);
+                p.fixture = nullptr;
+            }
+            p.built = true;
+            p.centre = centre;
+            p.half = half;
+            p.trigger = c.isTrigger;
+            if (p.shape == Shape::Circle) {
+                p.circle.m_p = centre;
+                p.circle.m_radius = half.x;
+            } else {
+                p.box.SetAsBox(half.x, half.y, centre, 0);
+            }
+            e.massDirty = true;
         }
+        if (p.trigger || p.fixture || !e.body) return;
+        b2FixtureDef def;
+        def.shape = &p.shapeRef();
         def.density = 0;  // masses are set per body below
         def.friction = 0;
         def.restitution = 0;
-        def.userData.pointer = p.trigger ? 1 : 0;
-        // Triggers make no Box2D contacts (see findOverlaps); their proxies
-        // only serve the queries.
-        if (p.trigger) def.filter.maskBits = 0;
         p.fixture = e.body->CreateFixture(&def);
         e.massDirty = true;
     }
@@ -265,19 +275,20 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
         entries[slot].massDirty = true;
     }
 
+    void dropBody(Entry& e) {
+        world->DestroyBody(e.body);
+        e.body = nullptr;
+        for (Part& p : e.parts) p.fixture = nullptr;
+    }
+
     void syncIn() {
         for (uint32_t i = 0; i < entries.size(); ++i) {
             Entry& e = entries[i];
             if (!e.obj) continue;
-            const bool active = e.obj->activeInHierarchy();
-            if (!e.body) {
-                if (!active) continue;
-                createBody(i);
-            }
-            b2Body& body = *e.body;
-            if (!active) {
-                // Its contacts go with its proxies: the pairs end this step.
-                if (body.IsEnabled()) body.SetEnabled(false);
+            if (!e.obj->activeInHierarchy()) {
+                // Its contacts go with its proxies, its overlaps with it: the pairs end this step.
+                e.shown = false;
+                if (e.body && e.body->IsEnabled()) e.body->SetEnabled(false);
                 continue;
             }
             const bool movable = e.rb && e.rb->kind == BodyKind::Dynamic;
@@ -286,6 +297,10 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
                 e.massDirty = true;
             }
             if (movable && e.rb->fixedRotation != e.fixedRotation) e.massDirty = true;
+            const bool solid = std::any_of(e.parts.begin(), e.parts.end(),
+                                           [](const Part& p) { return !p.collider->isTrigger; });
+            if ((movable || solid) && !e.body) createBody(i);
+            else if (!movable && !solid && e.body) dropBody(e);
 
             const Transform& t = e.obj->transform();
             const Vec3 pos = t.position();
@@ -295,19 +310,22 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
                 syncPart(e, p, scale);
                 e.hasTrigger |= p.trigger;
             }
-            if (e.massDirty) syncMass(e);
-
             b2Vec2 at(pos.x * kToMetres, pos.y * kToMetres);
             float angle = angleOf(t.rotation());
             if (!finite(at) || !std::isfinite(angle)) {
-                at = body.GetPosition();
-                angle = body.GetAngle();
+                at = e.body ? e.body->GetPosition() : e.placed;
+                angle = e.body ? e.body->GetAngle() : e.placedAngle;
             }
-            // Kinematic and static bodies also come back here after a push.
-            if (at != body.GetPosition() || angle != body.GetAngle()) body.SetTransform(at, angle);
             e.placed = at;
             e.placedAngle = angle;
+            e.xf.Set(at, angle);
             e.z = pos.z;
+            e.shown = true;
+            if (!e.body) continue;
+            b2Body& body = *e.body;
+            if (e.massDirty) syncMass(e);
+            // Kinematic and static bodies also come back here after a push.
+            if (at != body.GetPosition() || angle != body.GetAngle()) body.SetTransform(at, angle);
             if (movable) {
                 body.SetLinearVelocity(b2Vec2(e.rb->velocity.x * kToMetres, e.rb->velocity.y * kToMetres));
             } else {
@@ -320,7 +338,9 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
 
     void writeBack() {
         for (Entry& e : entries) {
-            if (!e.obj || !e.movable || !e.body || !e.body->IsEnabled()) continue;
+            if (!e.obj || !e.body || !e.body->IsEnabled()) continue;
+            e.xf = e.body->GetTransform();  // a fixed body may have been nudged too
+            if (!e.movable) continue;
             const b2Body& body = *e.body;
             // Untouched bodies keep their transform bit for bit.
             b2Vec2 p = body.GetPosition();
@@ -334,48 +354,189 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
 
     void emit(const Pair& p, ContactEvent::Kind kind) { events.push_back({p.ra, p.rb, p.trigger, kind}); }
 
-    // Trigger pairs are found by asking the broadphase after each step, not
-    // through Box2D contacts: a sensor contact would be kept, visited and
-    // tested in every step by the collide, island and time-of-impact passes
-    // alike, which costs several times more in a crowd.
+    // Trigger pairs are found after each step on a grid of our own, not
+    // through Box2D: a sensor contact would be kept, visited and tested in
+    // every step by the collide, island and time-of-impact passes, and a
+    // broadphase query per trigger walks much of the tree in a crowd.
+    // Each part is filed under the cell of its centre, solids and triggers
+    // apart; a trigger looks at the cells its box reaches, widened by the
+    // largest half size filed there. Parts too big for that are tested
+    // against every part.
+    static constexpr float kMinCell = 0.5f;  // metres
+    static constexpr float kBigHalf = 2.0f;  // metres; a larger part is tested against all
+
+    struct Item {
+        b2AABB box;
+        const Entry* entry;
+        const b2Shape* shape;
+        const b2Transform* xf;
+        bool trigger;
+    };
+
+    // A grid of items by the cell of their centre, as a counting sort.
+    struct Grid {
+        std::vector<uint32_t> start;  // per cell, into `items`; one more at the end
+        std::vector<uint32_t> items;
+        b2Vec2 reach{0, 0};           // the largest half size filed
+    };
+
+    void fileItems(Grid& g, const std::vector<uint32_t>& which) {
+        const size_t cells = size_t(gridW) * size_t(gridH);
+        g.start.assign(cells + 1, 0);
+        g.items.resize(which.size());
+        g.reach.SetZero();
+        cellOfItem.resize(items.size());
+        for (uint32_t i : which) {
+            const Item& it = items[i];
+            const b2Vec2 c = 0.5f * (it.box.lowerBound + it.box.upperBound);
+            g.reach = b2Max(g.reach, 0.5f * (it.box.upperBound - it.box.lowerBound));
+            const uint32_t cell = uint32_t(cellIndex(c.y, gridY, gridH)) * gridW + uint32_t(cellIndex(c.x, gridX, gridW));
+            cellOfItem[i] = cell;
+            ++g.start[cell + 1];
+        }
+        for (size_t k = 1; k <= cells; ++k) g.start[k] += g.start[k - 1];
+        fill.assign(g.start.begin(), g.start.end() - 1);
+        for (uint32_t i : which) g.items[fill[cellOfItem[i]]++] = i;
+    }
+
+    int32_t cellIndex(float v, float origin, int32_t n) const {
+        const float k = std::floor((v - origin) / cellSize);
+        return k <= 0 ? 0 : k >= float(n - 1) ? n - 1 : int32_t(k);
+    }
+
+    // Every item of the grid whose box may meet `box`; `fn(index)`.
+    template <class F>
+    void around(const Grid& g, const b2AABB& box, F&& fn) const {
+        const int32_t x0 = cellIndex(box.lowerBound.x - g.reach.x, gridX, gridW);
+        const int32_t x1 = cellIndex(box.upperBound.x + g.reach.x, gridX, gridW);
+        const int32_t y0 = cellIndex(box.lowerBound.y - g.reach.y, gridY, gridH);
+        const int32_t y1 = cellIndex(box.upperBound.y + g.reach.y, gridY, gridH);
+        for (int32_t y = y0; y <= y1; ++y) {
+            const uint32_t row = uint32_t(y) * uint32_t(gridW);
+            for (uint32_t k = g.start[row + uint32_t(x0)], end = g.start[row + uint32_t(x1) + 1]; k < end; ++k)
+                fn(g.items[k]);
+        }
+    }
+
+    void testPair(const Item& a, const Item& b) {
+        if (a.entry == b.entry) return;
+        if (a.box.upperBound.x < b.box.lowerBound.x || b.box.upperBound.x < a.box.lowerBound.x ||
+            a.box.upperBound.y < b.box.lowerBound.y || b.box.upperBound.y < a.box.lowerBound.y)
+            return;
+        bool hit;
+        if (a.shape->m_type == b2Shape::e_circle && b.shape->m_type == b2Shape::e_circle) {
+            b2Vec2 d = b2Mul(*b.xf, static_cast<const b2CircleShape*>(b.shape)->m_p) -
+                       b2Mul(*a.xf, static_cast<const b2CircleShape*>(a.shape)->m_p);
+            float r = a.shape->m_radius + b.shape->m_radius;
+            hit = d.LengthSquared() < r * r;
+        } else {
+            hit = b2TestOverlap(a.shape, 0, b.shape, 0, *a.xf, *b.xf);
+        }
+        if (hit) overlaps.push_back(pairOf(*a.entry, *b.entry, true));
+    }
+
     void findOverlaps() {
         overlaps.clear();
-        for (Entry& e : entries) {
-            if (!e.hasTrigger || !e.body || !e.body->IsEnabled()) continue;
-            for (Part& p : e.parts) {
-                if (!p.trigger || !p.fixture) continue;
-                querying = p.fixture;
-                queryingEntry = &e;
-                world->QueryAABB(this, p.fixture->GetAABB(0));
+        items.clear();
+        solids.clear();
+        triggers.clear();
+        bigItems.clear();
+        b2Vec2 lo(FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX);
+        for (const Entry& e : entries) {
+            if (!e.obj || !e.shown) continue;
+            for (const Part& p : e.parts) {
+                if (!p.built) continue;
+                Item it;
+                it.shape = &p.shapeRef();
+                it.shape->ComputeAABB(&it.box, e.xf, 0);
+                // A hair of room: the exact test decides.
+                const b2Vec2 room(1e-4f, 1e-4f);
+                it.box.lowerBound -= room;
+                it.box.upperBound += room;
+                it.entry = &e;
+                it.xf = &e.xf;
+                it.trigger = p.trigger;
+                const uint32_t i = uint32_t(items.size());
+                items.push_back(it);
+                const b2Vec2 size = it.box.upperBound - it.box.lowerBound;
+                if (!(size.x <= 2 * kBigHalf && size.y <= 2 * kBigHalf)) {  // NaN too
+                    bigItems.push_back(i);
+                    continue;
+                }
+                (p.trigger ? triggers : solids).push_back(i);
+                const b2Vec2 c = 0.5f * (it.box.lowerBound + it.box.upperBound);
+                lo = b2Min(lo, c);
+                hi = b2Max(hi, c);
             }
         }
-        std::sort(overlaps.begin(), overlaps.end());
+        if (!triggers.empty()) {
+            // Cells of at least kMinCell, no more of them than about four per part.
+            const b2Vec2 span = hi - lo;
+            const float most = std::max(64.0f, 4.0f * float(solids.size() + triggers.size()));
+            cellSize = std::max(kMinCell, std::sqrt(std::max(span.x, 0.0f) * std::max(span.y, 0.0f) / most));
+            while (std::floor(span.x / cellSize + 1) * std::floor(span.y / cellSize + 1) > most) cellSize *= 1.25f;
+            gridX = lo.x;
+            gridY = lo.y;
+            gridW = int32_t(span.x / cellSize) + 1;
+            gridH = int32_t(span.y / cellSize) + 1;
+            fileItems(solidGrid, solids);
+            fileItems(triggerGrid, triggers);
+            for (uint32_t t : triggers) {
+                const Item& a = items[t];
+                around(solidGrid, a.box, [&](uint32_t s) { testPair(a, items[s]); });
+                // Two triggers meet once, from the one listed first.
+                around(triggerGrid, a.box, [&](uint32_t u) {
+                    if (u > t) testPair(a, items[u]);
+                });
+            }
+        }
+        for (size_t k = 0; k < bigItems.size(); ++k) {
+            const uint32_t b = bigItems[k];
+            for (uint32_t i = 0; i < items.size(); ++i) {
+                if (i == b || (!items[i].trigger && !items[b].trigger)) continue;
+                // Two big ones meet once, from the one listed first.
+                if (std::find(bigItems.begin(), bigItems.begin() + ptrdiff_t(k + 1), i) != bigItems.begin() + ptrdiff_t(k + 1))
+                    continue;
+                testPair(items[b], items[i]);
+            }
+        }
+        sortPairs(overlaps);
         overlaps.erase(std::unique(overlaps.begin(), overlaps.end(),
                                    [](const Pair& x, const Pair& y) { return x.sameAs(y); }),
                        overlaps.end());
     }
 
-    bool ReportFixture(b2Fixture* other) override {
-        b2Body* ob = other->GetBody();
-        if (ob == querying->GetBody()) return true;
-        const Entry& oe = entries[ob->GetUserData().pointer];
-        // Of two triggers, the one made first reports the pair.
-        if (isTrigger(other) && oe.order < queryingEntry->order) return true;
-        const b2Shape* sa = querying->GetShape();
-        const b2Shape* sb = other->GetShape();
-        const b2Transform& xa = querying->GetBody()->GetTransform();
-        const b2Transform& xb = ob->GetTransform();
-        bool hit;
-        if (sa->m_type == b2Shape::e_circle && sb->m_type == b2Shape::e_circle) {
-            b2Vec2 d = b2Mul(xb, static_cast<const b2CircleShape*>(sb)->m_p) -
-                       b2Mul(xa, static_cast<const b2CircleShape*>(sa)->m_p);
-            float r = sa->m_radius + sb->m_radius;
-            hit = d.LengthSquared() < r * r;
-        } else {
-            hit = b2TestOverlap(sa, 0, sb, 0, xa, xb);
+    // Sorts trigger pairs by their creation orders. A radix sort on the
+    // orders' offsets from the oldest: a comparison sort of a thousand
+    // pairs mispredicts its way through a good part of a frame.
+    void sortPairs(std::vector<Pair>& v) {
+        if (v.size() < 64) {
+            std::sort(v.begin(), v.end());
+            return;
         }
-        if (hit) overlaps.push_back(pairOf(*queryingEntry, oe, true));
-        return true;
+        uint64_t lo = UINT64_MAX, hi = 0;
+        for (const Pair& p : v) {
+            lo = std::min(lo, p.a);
+            hi = std::max(hi, p.b);
+        }
+        if (hi - lo >= (uint64_t(1) << 32)) {
+            std::sort(v.begin(), v.end());
+            return;
+        }
+        int bits = 0;
+        while (bits < 32 && ((hi - lo) >> bits) != 0) ++bits;
+        auto key = [lo](const Pair& p) { return ((p.a - lo) << 32) | (p.b - lo); };
+        sorting.resize(v.size());
+        // Digits of the low half (b), then of the high half (a).
+        for (int half = 0; half < 2; ++half)
+            for (int shift = 0; shift < bits; shift += 8) {
+                const int at = half * 32 + shift;
+                size_t count[257] = {};
+                for (const Pair& p : v) ++count[((key(p) >> at) & 255) + 1];
+                for (int d = 1; d <= 256; ++d) count[d] += count[d - 1];
+                for (const Pair& p : v) sorting[count[(key(p) >> at) & 255]++] = p;
+                v.swap(sorting);
+            }
     }
 
     void step(float dt) {
@@ -472,8 +633,14 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
     std::vector<Pair> overlaps;  // trigger pairs overlapping in this step
     std::vector<Pair> now;       // fresh and overlaps, merged
     std::vector<Pair> next;      // being built while a step's events go out
-    b2Fixture* querying = nullptr;  // the trigger whose overlaps are being collected
-    const Entry* queryingEntry = nullptr;
+    // findOverlaps' working sets, kept to spare allocations.
+    std::vector<Item> items;  // every shown part
+    std::vector<uint32_t> solids, triggers, bigItems;
+    std::vector<uint32_t> cellOfItem, fill;
+    Grid solidGrid, triggerGrid;
+    float cellSize = kMinCell, gridX = 0, gridY = 0;
+    int32_t gridW = 1, gridH = 1;
+    std::vector<Pair> sorting;
     std::vector<ContactEvent> events;      // collected, not yet taken
     std::vector<ContactEvent> delivering;  // the last taken, being walked by the engine
 };
@@ -494,7 +661,7 @@ void Physics::objectsDestroyed(const std::vector<GameObject*>& objs) { impl_->ob
 const std::vector<ContactEvent>& Physics::takeEvents() { return impl_->takeEvents(); }
 void Physics::reset() { impl_->reset(); }
 
-size_t Physics::bodyCount() const { return static_cast<size_t>(impl_->world->GetBodyCount()); }
+size_t Physics::bodyCount() const { return impl_->byObject.size(); }
 size_t Physics::touchingPairCount() const { return impl_->pairs.size(); }
 
 void Physics::addCollider(Collider2D& c) { impl_->add(c); }
