@@ -267,7 +267,7 @@ void Engine::registerComponent(Component& c) {
     c.slot_ = slot;
     c.gen_ = nextGeneration();
     components_[slot] = {&c, c.gen_};
-    updateList_.push_back(Ref<Component>(&c));
+    if (!c.noFrameHooks_) updateList_.push_back(Ref<Component>(&c));
     c.classInfo();  // builds (and so registers) the class's info for lookups by name
 }
 
@@ -737,7 +737,7 @@ void Engine::deliverContacts() {
         auto deliver = [&](GameObject& self, GameObject& other) {
             for (size_t i = 0; i < self.components_.size(); ++i) {
                 Component& c = *self.components_[i];
-                if (!c.created_) continue;
+                if (!c.created_ || c.noFrameHooks_) continue;
                 if (ev.trigger) {
                     switch (ev.kind) {
                         case Kind::Begin: c.onOverlapBegin(other); break;

@@ -258,6 +258,11 @@ public:
     void startRoutine(Routine r);
     void stopRoutines();
 
+protected:
+    // Set by the engine's own parts that take no frame, step or contact
+    // hooks, so that a crowd's colliders cost no calls each frame.
+    bool noFrameHooks_ = false;
+
 private:
     friend class Engine;
     friend class GameObject;

@@ -316,9 +316,10 @@ struct Physics::Impl final : b2ContactListener {
                 at = e.body ? e.body->GetPosition() : e.placed;
                 angle = e.body ? e.body->GetAngle() : e.placedAngle;
             }
+            if (angle != e.placedAngle || !e.shown) e.xf.q.Set(angle);  // sin and cos only on a turn
+            e.xf.p = at;
             e.placed = at;
             e.placedAngle = angle;
-            e.xf.Set(at, angle);
             e.z = pos.z;
             e.shown = true;
             if (!e.body) continue;
@@ -362,7 +363,7 @@ struct Physics::Impl final : b2ContactListener {
     // apart; a trigger looks at the cells its box reaches, widened by the
     // largest half size filed there. Parts too big for that are tested
     // against every part.
-    static constexpr float kMinCell = 0.5f;  // metres
+    static constexpr float kMinCell = 0.25f;  // metres
     static constexpr float kBigHalf = 2.0f;  // metres; a larger part is tested against all
 
     struct Item {
@@ -418,11 +419,18 @@ struct Physics::Impl final : b2ContactListener {
         }
     }
 
+    static bool boxesMeet(const Item& a, const Item& b) {
+        // One branch for the four sides: the answer is a coin toss in a crowd.
+        return (a.box.upperBound.x >= b.box.lowerBound.x) & (b.box.upperBound.x >= a.box.lowerBound.x) &
+               (a.box.upperBound.y >= b.box.lowerBound.y) & (b.box.upperBound.y >= a.box.lowerBound.y);
+    }
+
     void testPair(const Item& a, const Item& b) {
-        if (a.entry == b.entry) return;
-        if (a.box.upperBound.x < b.box.lowerBound.x || b.box.upperBound.x < a.box.lowerBound.x ||
-            a.box.upperBound.y < b.box.lowerBound.y || b.box.upperBound.y < a.box.lowerBound.y)
-            return;
+        if (a.entry == b.entry || !boxesMeet(a, b)) return;
+        testShapes(a, b);
+    }
+
+    void testShapes(const Item& a, const Item& b) {
         bool hit;
         if (a.shape->m_type == b2Shape::e_circle && b.shape->m_type == b2Shape::e_circle) {
             b2Vec2 d = b2Mul(*b.xf, static_cast<const b2CircleShape*>(b.shape)->m_p) -
@@ -481,13 +489,23 @@ struct Physics::Impl final : b2ContactListener {
             gridH = int32_t(span.y / cellSize) + 1;
             fileItems(solidGrid, solids);
             fileItems(triggerGrid, triggers);
+            candidates.resize(items.size());
             for (uint32_t t : triggers) {
                 const Item& a = items[t];
-                around(solidGrid, a.box, [&](uint32_t s) { testPair(a, items[s]); });
+                // The boxes that meet a's, gathered without a branch each, then
+                // tested. Each item comes once, so they fit.
+                uint32_t n = 0;
+                auto gather = [&](uint32_t k) {
+                    candidates[n] = k;
+                    n += uint32_t(boxesMeet(a, items[k]) & (items[k].entry != a.entry));
+                };
+                around(solidGrid, a.box, gather);
                 // Two triggers meet once, from the one listed first.
                 around(triggerGrid, a.box, [&](uint32_t u) {
-                    if (u > t) testPair(a, items[u]);
+                    candidates[n] = u;
+                    n += uint32_t((u > t) & boxesMeet(a, items[u]) & (items[u].entry != a.entry));
                 });
+                for (uint32_t k = 0; k < n; ++k) testShapes(a, items[candidates[k]]);
             }
         }
         for (size_t k = 0; k < bigItems.size(); ++k) {
@@ -519,24 +537,26 @@ struct Physics::Impl final : b2ContactListener {
             lo = std::min(lo, p.a);
             hi = std::max(hi, p.b);
         }
-        if (hi - lo >= (uint64_t(1) << 32)) {
+        if (hi - lo >= (uint64_t(1) << 32) || v.size() >= (size_t(1) << 32)) {
             std::sort(v.begin(), v.end());
             return;
         }
         int bits = 0;
         while (bits < 32 && ((hi - lo) >> bits) != 0) ++bits;
-        auto key = [lo](const Pair& p) { return ((p.a - lo) << 32) | (p.b - lo); };
+        keys.resize(v.size());
+        keysOut.resize(v.size());
+        // a's offset above b's: the key orders as the pair does.
+        for (size_t i = 0; i < v.size(); ++i) keys[i] = {((v[i].a - lo) << bits) | (v[i].b - lo), uint32_t(i)};
+        for (int at = 0; at < 2 * bits; at += 11) {
+            uint32_t count[2049] = {};
+            for (const SortKey& k : keys) ++count[((k.key >> at) & 2047) + 1];
+            for (int d = 1; d <= 2048; ++d) count[d] += count[d - 1];
+            for (const SortKey& k : keys) keysOut[count[(k.key >> at) & 2047]++] = k;
+            keys.swap(keysOut);
+        }
         sorting.resize(v.size());
-        // Digits of the low half (b), then of the high half (a).
-        for (int half = 0; half < 2; ++half)
-            for (int shift = 0; shift < bits; shift += 8) {
-                const int at = half * 32 + shift;
-                size_t count[257] = {};
-                for (const Pair& p : v) ++count[((key(p) >> at) & 255) + 1];
-                for (int d = 1; d <= 256; ++d) count[d] += count[d - 1];
-                for (const Pair& p : v) sorting[count[(key(p) >> at) & 255]++] = p;
-                v.swap(sorting);
-            }
+        for (size_t i = 0; i < v.size(); ++i) sorting[i] = v[keys[i].index];
+        v.swap(sorting);
     }
 
     void step(float dt) {
@@ -592,12 +612,13 @@ struct Physics::Impl final : b2ContactListener {
         for (const GameObject* o : objs) gone.push_back(o->creationOrder());
         std::sort(gone.begin(), gone.end());
         auto isGone = [&](uint64_t order) { return std::binary_search(gone.begin(), gone.end(), order); };
-        std::vector<Pair> ending;
-        auto keep = std::stable_partition(pairs.begin(), pairs.end(),
-                                          [&](const Pair& p) { return !isGone(p.a) && !isGone(p.b); });
-        ending.assign(keep, pairs.end());
-        pairs.erase(keep, pairs.end());
-        for (const Pair& p : ending) emit(p, ContactEvent::Kind::End);
+        // The ending pairs keep their order, as do the rest.
+        size_t w = 0;
+        for (size_t r = 0; r < pairs.size(); ++r) {
+            if (isGone(pairs[r].a) || isGone(pairs[r].b)) emit(pairs[r], ContactEvent::Kind::End);
+            else pairs[w++] = pairs[r];
+        }
+        pairs.resize(w);
         for (const GameObject* o : objs)
             if (auto it = byObject.find(o); it != byObject.end()) freeEntry(it->second);
     }
@@ -635,11 +656,16 @@ struct Physics::Impl final : b2ContactListener {
     std::vector<Pair> next;      // being built while a step's events go out
     // findOverlaps' working sets, kept to spare allocations.
     std::vector<Item> items;  // every shown part
-    std::vector<uint32_t> solids, triggers, bigItems;
+    std::vector<uint32_t> solids, triggers, bigItems, candidates;
     std::vector<uint32_t> cellOfItem, fill;
     Grid solidGrid, triggerGrid;
     float cellSize = kMinCell, gridX = 0, gridY = 0;
     int32_t gridW = 1, gridH = 1;
+    struct SortKey {
+        uint64_t key;
+        uint32_t index;
+    };
+    std::vector<SortKey> keys, keysOut;
     std::vector<Pair> sorting;
     std::vector<ContactEvent> events;      // collected, not yet taken
     std::vector<ContactEvent> delivering;  // the last taken, being walked by the engine

@@ -31,6 +31,7 @@ enum class BodyKind { Static, Kinematic, Dynamic };
 // Optional; a collider without a body on its object is static.
 class RigidBody2D : public Component {
 public:
+    RigidBody2D() { noFrameHooks_ = true; }
     BodyKind kind = BodyKind::Kinematic;
     float gravityScale = 0;  // the game has no gravity
     bool fixedRotation = true;
@@ -40,6 +41,7 @@ public:
 
 class Collider2D : public Component {
 public:
+    Collider2D() { noFrameHooks_ = true; }
     bool isTrigger = false;
     Vec2 offset;  // local, in world units before scale
     void onCreate() override;
@@ -86,6 +88,7 @@ public:
     // Forgets every body, pair and undelivered event (scene teardown).
     void reset();
 
+    // Objects with a collider that the physics holds.
     size_t bodyCount() const;
     size_t touchingPairCount() const;
 
