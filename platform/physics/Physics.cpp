@@ -371,6 +371,8 @@ struct Physics::Impl final : b2ContactListener {
         const Entry* entry;
         const b2Shape* shape;
         const b2Transform* xf;
+        b2Vec2 centre;  // of a circle, in the world
+        float radius;   // of a circle; 0 for a box
         bool trigger;
     };
 
@@ -432,10 +434,9 @@ struct Physics::Impl final : b2ContactListener {
 
     void testShapes(const Item& a, const Item& b) {
         bool hit;
-        if (a.shape->m_type == b2Shape::e_circle && b.shape->m_type == b2Shape::e_circle) {
-            b2Vec2 d = b2Mul(*b.xf, static_cast<const b2CircleShape*>(b.shape)->m_p) -
-                       b2Mul(*a.xf, static_cast<const b2CircleShape*>(a.shape)->m_p);
-            float r = a.shape->m_radius + b.shape->m_radius;
+        if (a.radius > 0 && b.radius > 0) {
+            const b2Vec2 d = b.centre - a.centre;
+            const float r = a.radius + b.radius;
             hit = d.LengthSquared() < r * r;
         } else {
             hit = b2TestOverlap(a.shape, 0, b.shape, 0, *a.xf, *b.xf);
@@ -463,6 +464,9 @@ struct Physics::Impl final : b2ContactListener {
                 it.box.upperBound += room;
                 it.entry = &e;
                 it.xf = &e.xf;
+                const bool circle = it.shape->m_type == b2Shape::e_circle;
+                it.centre = circle ? b2Mul(e.xf, p.circle.m_p) : b2Vec2(0, 0);
+                it.radius = circle ? p.circle.m_radius : 0.0f;
                 it.trigger = p.trigger;
                 const uint32_t i = uint32_t(items.size());
                 items.push_back(it);
