@@ -184,6 +184,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     Component& comp = *c;
     comp.owner_ = this;
     engine_->registerComponent(comp);
+    if (!comp.noFrameHooks_) hooked_.push_back(&comp);
     components_.push_back(std::move(c));
     engine_->componentAdded(comp);
 }
@@ -735,9 +736,10 @@ void Engine::deliverContacts() {
         GameObject* ob = ev.b.get();
         if (!oa || !ob) continue;
         auto deliver = [&](GameObject& self, GameObject& other) {
-            for (size_t i = 0; i < self.components_.size(); ++i) {
-                Component& c = *self.components_[i];
-                if (!c.created_ || c.noFrameHooks_) continue;
+            // Index loop: a hook may add components to the object.
+            for (size_t i = 0; i < self.hooked_.size(); ++i) {
+                Component& c = *self.hooked_[i];
+                if (!c.created_) continue;
                 if (ev.trigger) {
                     switch (ev.kind) {
                         case Kind::Begin: c.onOverlapBegin(other); break;

@@ -335,6 +335,7 @@ private:
     ObjectRef parent_;
     std::vector<ObjectRef> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Component*> hooked_;  // of components_, those that take contact hooks
 };
 
 // ---------------------------------------------------------------- templates

@@ -551,11 +551,11 @@ struct Physics::Impl final : b2ContactListener {
         keysOut.resize(v.size());
         // a's offset above b's: the key orders as the pair does.
         for (size_t i = 0; i < v.size(); ++i) keys[i] = {((v[i].a - lo) << bits) | (v[i].b - lo), uint32_t(i)};
-        for (int at = 0; at < 2 * bits; at += 11) {
-            uint32_t count[2049] = {};
-            for (const SortKey& k : keys) ++count[((k.key >> at) & 2047) + 1];
-            for (int d = 1; d <= 2048; ++d) count[d] += count[d - 1];
-            for (const SortKey& k : keys) keysOut[count[(k.key >> at) & 2047]++] = k;
+        for (int at = 0; at < 2 * bits; at += 8) {
+            uint32_t count[257] = {};
+            for (const SortKey& k : keys) ++count[((k.key >> at) & 255) + 1];
+            for (int d = 1; d <= 256; ++d) count[d] += count[d - 1];
+            for (const SortKey& k : keys) keysOut[count[(k.key >> at) & 255]++] = k;
             keys.swap(keysOut);
         }
         sorting.resize(v.size());
