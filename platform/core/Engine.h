@@ -259,8 +259,10 @@ public:
     void stopRoutines();
 
 protected:
-    // Set by the engine's own parts that take no frame, step or contact
-    // hooks, so that a crowd's colliders cost no calls each frame.
+    // Set (in the constructor) by the engine's own parts that take no
+    // onUpdate, onFixedUpdate or contact hooks, so that the colliders,
+    // sprites and labels of a crowd cost no calls each frame. A subclass
+    // that overrides those hooks sets it back.
     bool noFrameHooks_ = false;
 
 private:

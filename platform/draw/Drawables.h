@@ -21,8 +21,9 @@ enum class Shape { Circle, Ring, Rectangle, Triangle, Polygon, Diamond };
 
 // A procedural shape centred on the object, scaled by its world scale and
 // turned by its world z rotation. Triangle and polygon point along +y.
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
 public:
+    SpriteRenderer() { noFrameHooks_ = true; }
     Shape shape = Shape::Circle;
     Vec2 size{100, 100};   // world units before scale
     Color color{1, 1, 1, 1};
@@ -35,8 +36,9 @@ public:
 };
 
 // A strip of connected line segments in world space.
-class LineRenderer : public Component {
+class LineRenderer final : public Component {
 public:
+    LineRenderer() { noFrameHooks_ = true; }
     float width = 6;
     Color color{1, 1, 1, 1};
     int sortingOrder = 10;
@@ -57,8 +59,9 @@ private:
 };
 
 // Text placed in the world (damage numbers, hit-point labels), centred.
-class WorldText : public Component {
+class WorldText final : public Component {
 public:
+    WorldText() { noFrameHooks_ = true; }
     std::string text;
     float fontSize = 30;  // world units
     Color color{1, 1, 1, 1};
@@ -69,8 +72,9 @@ public:
 
 // The orthographic main camera: shows 2 * orthoSize world units vertically,
 // centred on its object's position.
-class Camera : public Component {
+class Camera final : public Component {
 public:
+    Camera() { noFrameHooks_ = true; }
     float orthoSize = 960;  // half the visible height in world units
     Color background = Color::rgb(24, 30, 40);
     static Camera* main();  // the first shown camera, or nullptr

@@ -31,13 +31,17 @@ struct Rect {
 };
 
 // Marks the root of the UI. One per scene.
-class Canvas : public Component {};
+class Canvas final : public Component {
+public:
+    Canvas() { noFrameHooks_ = true; }
+};
 
 // Placement inside the parent's rect (the canvas for top-level elements):
 // the anchor point (0..1 of the parent rect) plus `position` is where the
 // element's pivot (0..1 of its own size) sits.
-class UiRect : public Component {
+class UiRect final : public Component {
 public:
+    UiRect() { noFrameHooks_ = true; }
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 position;  // canvas units from the anchor point
@@ -46,9 +50,11 @@ public:
     Rect rect() const;
 };
 
-// Anything drawn in the UI. Needs a UiRect on the same object.
+// Anything drawn in the UI. Needs a UiRect on the same object. Takes no
+// frame hooks unless a subclass says otherwise (as ScrollView does).
 class Graphic : public Component {
 public:
+    Graphic() { noFrameHooks_ = true; }
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;  // takes (and so blocks) pointer events
 };
@@ -62,7 +68,7 @@ public:
 };
 
 // A filled shape whose visible part can be cut horizontally from the left.
-class Image : public Graphic {
+class Image final : public Graphic {
 public:
     float fillAmount = 1;  // 0..1, clamped when drawn
     float cornerRadius = 0;
@@ -71,7 +77,7 @@ public:
 
 enum class TextAlign { Left, Center, Right };
 
-class Label : public Graphic {
+class Label final : public Graphic {
 public:
     Label() { raycastTarget = false; }
     std::string text;  // UTF-8; "\n" breaks lines
@@ -82,7 +88,7 @@ public:
 };
 
 // A clickable element; draws as a Panel (with its label as a child object).
-class Button : public Panel {
+class Button final : public Panel {
 public:
     using Listener = std::function<void()>;
     bool interactable = true;
@@ -101,7 +107,7 @@ private:
 };
 
 // A single-line text field. Keyboard text goes to the focused field.
-class InputField : public Panel {
+class InputField final : public Panel {
 public:
     std::string text;
     std::string placeholder;
@@ -123,6 +129,7 @@ struct PointerEvent {
 // Subclasses hook the three events; call the base to keep the behaviour.
 class ScrollView : public Panel {
 public:
+    ScrollView() { noFrameHooks_ = false; }
     ObjectRef content;       // the dragged child, positioned by its UiRect
     float elasticity = 0.1f; // seconds-ish time constant of the spring back
     float maxOffset = -1;    // clamp of the content's offset from the centre; <0 none
