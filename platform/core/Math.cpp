@@ -1,7 +1,6 @@
 #include "platform/core/Math.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace eng {
 
@@ -20,9 +19,9 @@ Quat Quat::normalized() const {
 }
 
 Vec3 Quat::rotate(Vec3 v) const {
-    // No turn, as for most objects: the same result as below, signed zeros included.
-    if (w == 1 && x == 0 && y == 0 && z == 0 && !std::signbit(x) && !std::signbit(y) && !std::signbit(z))
-        return v + Vec3{0, 0, 0};
+    // No turn, as for most objects (the sum below would give v too, up to
+    // the sign of a zero).
+    if (w == 1 && x == 0 && y == 0 && z == 0) return v;
     // v' = q v q*, expanded.
     Vec3 u{x, y, z};
     float s = w;
