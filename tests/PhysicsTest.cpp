@@ -2,6 +2,7 @@
 // begin, stay and end, who gets pushed, and what hooks may do meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -408,7 +409,106 @@ INSTANTIATE_TEST_SUITE_P(
                   true, {65, 0}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_P(Shapes, AsATriggerItOverlapsTheSame) {
+    const ShapeCase& c = GetParam();
+    GameObject& s = e.createObject("shape");
+    if (c.box) s.addComponent<BoxCollider2D>().size = {10, 10};
+    else s.addComponent<CircleCollider2D>().radius = 5;
+    for (Collider2D* col : {static_cast<Collider2D*>(s.getComponent<BoxCollider2D>()),
+                            static_cast<Collider2D*>(s.getComponent<CircleCollider2D>())})
+        if (col) col->isTrigger = true;
+    circle("probe", c.probe, Kind::Kinematic, false, 10);
+    frame();
+    ASSERT_EQ(e.physics().touchingPairCount(), 0u);
+    c.change(s);
+    frame();
+    EXPECT_EQ(e.physics().touchingPairCount(), c.touches ? 1u : 0u);
+}
+
 // ---------------------------------------------------------------- pairs and order
+
+// A field of triggers and solids of every size, some far off: each overlap
+// the geometry says is there begins, in creation order of the pairs.
+TEST_F(PhysicsTest, OverlapsInAFieldAreExactlyTheGeometricOnes) {
+    struct Spot {
+        std::string name;
+        Vec2 at;
+        float radius;
+        bool trigger;
+    };
+    std::vector<Spot> spots;
+    uint32_t seed = 7;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    const float radii[] = {5, 25, 60, 250};  // 250: too big for the grid
+    auto nearTie = [&](const Spot& s) {
+        for (const Spot& o : spots)
+            if (std::fabs((s.at - o.at).length() - (s.radius + o.radius)) < 0.5f) return true;
+        return false;
+    };
+    for (int i = 0; i < 140; ++i) {
+        Spot s{numbered("o", i), {}, radii[int(next() * 4) % 4], next() < 0.4f};
+        do s.at = {(next() * 2 - 1) * 800, (next() * 2 - 1) * 800};
+        while (nearTie(s));  // float rounding may not decide the test
+        spots.push_back(s);
+    }
+    spots.push_back({"farTrigger", {1e5f, 1e5f}, 30, true});
+    spots.push_back({"farSolid", {1e5f + 40, 1e5f}, 30, false});
+    for (const Spot& sp : spots) circle(sp.name, sp.at, sp.trigger ? Kind::Kinematic : Kind::Static, sp.trigger, sp.radius);
+    frame();
+    Events expected;
+    for (size_t i = 0; i < spots.size(); ++i)
+        for (size_t j = i + 1; j < spots.size(); ++j) {
+            const Spot &a = spots[i], &b = spots[j];
+            if (!a.trigger && !b.trigger) continue;
+            const float d = (a.at - b.at).length(), r = a.radius + b.radius;
+            if (d >= r) continue;
+            expected.push_back(a.name + " OverlapBegin " + b.name);
+            expected.push_back(b.name + " OverlapBegin " + a.name);
+        }
+    Events overlaps;
+    for (const std::string& l : take())
+        if (l.find(" Overlap") != std::string::npos) overlaps.push_back(l);
+    ASSERT_GT(expected.size(), 200u);  // enough pairs to need the long sort
+    EXPECT_EQ(overlaps, expected);
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "farTrigger OverlapBegin farSolid"), expected.end());
+}
+
+TEST_F(PhysicsTest, ATriggerTurnedSolidTouchesAndBack) {
+    GameObject& a = circle("A", {0, 0}, Kind::Kinematic, true);
+    circle("B", {60, 0}, Kind::Kinematic);
+    frame();
+    EXPECT_EQ(take(), (Events{"A OverlapBegin B", "B OverlapBegin A"}));
+    a.getComponent<CircleCollider2D>()->isTrigger = false;
+    frame();
+    EXPECT_EQ(take(), (Events{"A ContactBegin B", "B ContactBegin A", "A OverlapEnd B", "B OverlapEnd A"}));
+    frame();
+    EXPECT_EQ(take(), (Events{"A ContactStay B", "B ContactStay A"}));
+    a.getComponent<CircleCollider2D>()->isTrigger = true;
+    frame();
+    EXPECT_EQ(take(), (Events{"A ContactEnd B", "B ContactEnd A", "A OverlapBegin B", "B OverlapBegin A"}));
+    EXPECT_EQ(e.physics().bodyCount(), 2u);
+}
+
+TEST_F(PhysicsTest, DynamicTriggerMovesByItsVelocityThroughSolids) {
+    GameObject& wall = e.createObject("wall");
+    wall.transform().setPosition({100, 0, 0});
+    wall.addComponent<BoxCollider2D>().size = {20, 400};
+    wall.addComponent<Recorder>();
+    GameObject& ghost = circle("ghost", {0, 0}, Kind::Dynamic, true, 25);
+    ghost.getComponent<RigidBody2D>()->velocity = {500, 0};
+    frames(20);  // 0.4 s: through the wall, never slowed
+    EXPECT_NEAR(ghost.transform().position().x, 200, 0.5f);
+    EXPECT_EQ(ghost.getComponent<RigidBody2D>()->velocity.x, 500);
+    Events ends;
+    for (const std::string& l : take())
+        if (l.find("Stay") == std::string::npos) ends.push_back(l);
+    EXPECT_EQ(ends, (Events{"wall OverlapBegin ghost", "ghost OverlapBegin wall", "wall OverlapEnd ghost",
+                            "ghost OverlapEnd wall"}));
+}
+
 
 TEST_F(PhysicsTest, SeveralCollidersOnOneObjectMakeOnePairPerKind) {
     GameObject& a = circle("A", {0, 0}, Kind::Kinematic, false, 20);
