@@ -69,7 +69,6 @@ struct Physics::Impl final : b2ContactListener {
         bool movable = false;  // the game's Dynamic kind
         bool fixedRotation = true;
         bool massDirty = true;
-        bool hasTrigger = false;
         bool shown = false;   // as of the last sync
         b2Vec2 placed{0, 0};  // where the last sync put it
         float placedAngle = 0;
@@ -305,11 +304,7 @@ struct Physics::Impl final : b2ContactListener {
             const Transform& t = e.obj->transform();
             const Vec3 pos = t.position();
             const Vec3 scale = t.lossyScale();
-            e.hasTrigger = false;
-            for (Part& p : e.parts) {
-                syncPart(e, p, scale);
-                e.hasTrigger |= p.trigger;
-            }
+            for (Part& p : e.parts) syncPart(e, p, scale);
             b2Vec2 at(pos.x * kToMetres, pos.y * kToMetres);
             float angle = angleOf(t.rotation());
             if (!finite(at) || !std::isfinite(angle)) {

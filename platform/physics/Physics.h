@@ -1,7 +1,8 @@
 // 2D physics on Box2D 2.4: bodies and circle / box colliders, solid or trigger.
 //
 // The game moves objects by setting their transforms; before every step the
-// physics copies each collider's world position into Box2D. During the step
+// physics copies each solid collider's world position into Box2D (triggers
+// are shapes of its own, tested after the step). During the step
 // it collects begin / stay (once per step for every touching pair) / end
 // events and calls no game code; the engine takes them and delivers them to
 // the hooks after the step has returned. A pair ends when either side is
