@@ -456,6 +456,8 @@ TEST_F(PhysicsTest, OverlapsInAFieldAreExactlyTheGeometricOnes) {
     }
     spots.push_back({"farTrigger", {1e5f, 1e5f}, 30, true});
     spots.push_back({"farSolid", {1e5f + 40, 1e5f}, 30, false});
+    spots.push_back({"outerTrigger", {2e9f, 0}, 30, true});  // beyond the grid
+    spots.push_back({"outerSolid", {2e9f, 40}, 30, false});
     for (const Spot& sp : spots) circle(sp.name, sp.at, sp.trigger ? Kind::Kinematic : Kind::Static, sp.trigger, sp.radius);
     frame();
     Events expected;
@@ -474,6 +476,7 @@ TEST_F(PhysicsTest, OverlapsInAFieldAreExactlyTheGeometricOnes) {
     ASSERT_GT(expected.size(), 200u);  // enough pairs to need the long sort
     EXPECT_EQ(overlaps, expected);
     EXPECT_NE(std::find(expected.begin(), expected.end(), "farTrigger OverlapBegin farSolid"), expected.end());
+    EXPECT_NE(std::find(expected.begin(), expected.end(), "outerTrigger OverlapBegin outerSolid"), expected.end());
 }
 
 TEST_F(PhysicsTest, ATriggerTurnedSolidTouchesAndBack) {

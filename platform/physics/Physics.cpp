@@ -360,6 +360,7 @@ struct Physics::Impl final : b2ContactListener {
     // against every part.
     static constexpr float kMinCell = 0.25f;  // metres
     static constexpr float kBigHalf = 2.0f;  // metres; a larger part is tested against all
+    static constexpr float kFar = 1e6f;      // metres; so is one farther out, keeping the grid's sums finite
 
     struct Item {
         b2AABB box;
@@ -399,7 +400,8 @@ struct Physics::Impl final : b2ContactListener {
 
     int32_t cellIndex(float v, float origin, int32_t n) const {
         const float k = std::floor((v - origin) / cellSize);
-        return k <= 0 ? 0 : k >= float(n - 1) ? n - 1 : int32_t(k);
+        if (!(k > 0)) return 0;
+        return k >= float(n - 1) ? n - 1 : int32_t(k);
     }
 
     // Every item of the grid whose box may meet `box`; `fn(index)`.
@@ -466,12 +468,14 @@ struct Physics::Impl final : b2ContactListener {
                 const uint32_t i = uint32_t(items.size());
                 items.push_back(it);
                 const b2Vec2 size = it.box.upperBound - it.box.lowerBound;
-                if (!(size.x <= 2 * kBigHalf && size.y <= 2 * kBigHalf)) {  // NaN too
+                const b2Vec2 c = 0.5f * (it.box.lowerBound + it.box.upperBound);
+                // NaN goes this way too.
+                if (!(size.x <= 2 * kBigHalf && size.y <= 2 * kBigHalf && std::fabs(c.x) <= kFar &&
+                      std::fabs(c.y) <= kFar)) {
                     bigItems.push_back(i);
                     continue;
                 }
                 (p.trigger ? triggers : solids).push_back(i);
-                const b2Vec2 c = 0.5f * (it.box.lowerBound + it.box.upperBound);
                 lo = b2Min(lo, c);
                 hi = b2Max(hi, c);
             }
