@@ -109,7 +109,7 @@ void ZidanButton::loadSavedState() {
 const eng::ClassInfo& ZidanButton::classInfo() const {
     static const eng::ClassInfo info = [] {
         Handlers all;
-        for (Handlers (*part)() : {&frameHandlers, &upgradeHandlers, &weaponHandlers}) {
+        for (Handlers (*part)() : {&frameHandlers, &upgradeHandlers, &weaponHandlers, &fightHandlers}) {
             Handlers h = part();
             all.insert(all.end(), h.begin(), h.end());
         }

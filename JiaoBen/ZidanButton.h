@@ -22,6 +22,8 @@ public:
 
     static constexpr int32_t PORTRAIT_REWARD_ID = 1000595;
     static constexpr int32_t LANDSCAPE_REWARD_ID = 1000052;
+    // The game scene, loaded again by every restart.
+    static constexpr const char* kYouXijiemian = "YouXijiemian";
 
     // ---- timers (seconds)
     float time = 0;        // the 0.1-second tick
@@ -199,6 +201,12 @@ public:
     void qianghua005();
     void Qianghua006();
 
+    // ---- boss challenge, death panel, closing the shop panels
+    void shangdianfanhuiBut();
+    void tiaozhanboss1();
+    void silebut1();
+    void Fuhuobut();
+
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
@@ -211,6 +219,7 @@ private:
     static Handlers frameHandlers();
     static Handlers upgradeHandlers();
     static Handlers weaponHandlers();
+    static Handlers fightHandlers();
     // Start-up
     void loadSavedState();
     // Fixed step
@@ -256,4 +265,6 @@ private:
     void toast(const std::string& text);
     void buyEnhancement(int32_t& level, int32_t cost, const char* key, const char* successToast);
     void chooseWeapon(int32_t w);
+    // Saves the enemy level and the hit points the new scene starts with, then reloads.
+    void restartScene(int32_t startHp);
 };

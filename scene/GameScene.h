@@ -7,11 +7,12 @@
 // halves exist, as editor references would.
 #pragma once
 
+#include "JiaoBen/ZidanButton.h"
 #include "platform/core/Engine.h"
 
 namespace scene {
 
-inline constexpr const char* kGameScene = "YouXijiemian";
+inline constexpr const char* kGameScene = ZidanButton::kYouXijiemian;
 
 void buildHud(eng::Engine& e);   // scene/Hud.cpp
 void buildWorld(eng::Engine& e); // scene/World.cpp

@@ -152,8 +152,7 @@ void buildTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
 }
 
 void buildUnderTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
-    // The boss fight comes later; its button stands ready.
-    captioned(e, canvas, "tiaozhanboss1", kBossButton, kRed, "挑战BOSS", kFont);
+    bind(captioned(e, canvas, "tiaozhanboss1", kBossButton, kRed, "挑战BOSS", kFont), zb, &ZidanButton::tiaozhanboss1);
 
     ButtonNode mult = button(e, canvas, "shuangbeiziyuanbut", kMultiplierButton, kOrange);
     label(e, mult.node, "shuangbeiziyuanbut_caption", inset(kMultiplierButton, 8, 55), "看视频", kFontTiny, kText);
@@ -465,11 +464,18 @@ void buildOffline(Engine& e, const Node& layer, ZidanButton& zb) {
     zb.lixianshibai = fail.obj;
 }
 
-// The death panel; its buttons get their handlers with the death itself.
+// The death panel: a shade over the whole screen, so a dead craft reaches
+// nothing but its two buttons. The revive button plays its video once the
+// advertising service exists.
 void buildDeath(Engine& e, const Node& layer, ZidanButton& zb) {
     const Rect& W = kSmallWindow;
-    Node w = window(e, layer, "sile", W, "你被击败了");
-    captioned(e, w, "silebut1", {W.x + 40, 900, 340, 150}, kGrey, "重新开始", kFontTitle);
+    Node shade = panel(e, layer, "sile", layer.abs, kDeathShade, true);
+    shade.obj->getComponent<Panel>()->cornerRadius = 0;
+    shade.obj->setActive(false);
+    Node w = window(e, shade, "sile_chuangkou", W, "你被击败了");
+    w.obj->setActive(true);
+    bind(captioned(e, w, "silebut1", {W.x + 40, 900, 340, 150}, kGrey, "重新开始", kFontTitle), zb,
+         &ZidanButton::silebut1);
     zb.fuhuo1bt = captioned(e, w, "fuhuo1bt", {W.x + W.w - 380, 900, 340, 150}, kOrange, "看视频\n复活").button;
 }
 
