@@ -228,18 +228,18 @@ Template bossTemplate() {
         const float full = 0.5f * kBossBarBase;
         const float barH = 0.06f * kBossBarHeight;
         GameObject& track = child(root, "xuetiaodi", {0, top, 0});
-        sprite(track, Shape::Rectangle, {full + 8, barH + 6}, kEnemyBarTrackColour, kOrderEnemyBar);
+        sprite(track, Shape::Rectangle, {full + 8, barH + 6}, kEnemyBarTrackColour, kOrderBossBar);
         // Scaled from its left end: the sprite sits half a width to the right.
         GameObject& bar = child(root, "xuetiao", {-full * 0.5f, top, 0});
         GameObject& fill = child(bar, "xuetiao_tu", {kBossBarBase * 0.5f, 0, 0});
-        sprite(fill, Shape::Rectangle, {kBossBarBase, kBossBarHeight}, kBossBarColour, kOrderEnemyBar);
+        sprite(fill, Shape::Rectangle, {kBossBarBase, kBossBarHeight}, kBossBarColour, kOrderBossBar);
 
         GameObject& labelObj = child(root, "hpxianshi", {0, top + kBossLabelAbove, 0});
         auto& text = labelObj.addComponent<WorldText>();
         text.fontSize = kBossLabelSize;
         text.color = kEnemyLabelColour;
         text.outline = kEnemyLabelEdge;
-        text.sortingOrder = kOrderEnemyBar;
+        text.sortingOrder = kOrderBossBar;
 
         auto& b = root.addComponent<Boss1>();
         b.xuetiao = &bar;

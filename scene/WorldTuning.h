@@ -190,6 +190,7 @@ inline constexpr int kOrderEnemy = 0;
 // instead of merging with the ones behind it, and all of them stay under the
 // craft, the shots and the damage numbers.
 inline constexpr int kOrderEnemyBar = 2;
+inline constexpr int kOrderBossBar = 3;  // the boss's bar and label over the crowd's
 inline constexpr int kOrderBlast = 4;
 inline constexpr int kOrderShot = 6;
 inline constexpr int kOrderCraft = 10;
