@@ -95,9 +95,10 @@ inline constexpr Rect kStartButton{330, 1180, 410, 150};
 
 // ---------------------------------------------------------------- toasts
 
-// Toasts rise from here, over the open field left of the right column.
-inline constexpr Rect kToastSpawner{30, 1270, 720, 110};
-inline constexpr eng::Vec2 kToastSize{720, 110};
+// Toasts rise from here, across the screen: the longest message (the boss's
+// reward) needs nearly the whole width on one line.
+inline constexpr Rect kToastSpawner{40, 1270, 1000, 110};
+inline constexpr eng::Vec2 kToastSize{1000, 110};
 
 // ---------------------------------------------------------------- bottom
 
