@@ -47,14 +47,14 @@ void Player::onStart() {
 void Player::playKouxue() {
     ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!isplaywudi && zb) playHp = eng::wrapSub(playHp, zb->direndengji);
-    engine().store().setInt("playhp", playHp);
+    if (isplayhpbaocun) engine().store().setInt("playhp", playHp);
 }
 
 void Player::playxixue() {
     ZidanButton* zb = ZidanButton::zidanbuttondanli();
     int32_t bonus = zb ? zb->jinengxixue : 0;
     playHp = eng::wrapAdd(eng::wrapAdd(playXixue, playHp), bonus);
-    engine().store().setInt("playhp", playHp);
+    if (isplayhpbaocun) engine().store().setInt("playhp", playHp);
 }
 
 void Player::dropDeadEnemies() {

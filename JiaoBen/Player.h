@@ -35,6 +35,9 @@ public:
     float time = 0;
     float time1 = 0;
     float time2 = 0;
+    // Off once a restart button has saved the hit points the next scene
+    // starts with: this craft's last touches and heals keep off the save.
+    bool isplayhpbaocun = true;
 
     // One contact-damage event: loses the enemy level in hit points.
     void playKouxue();

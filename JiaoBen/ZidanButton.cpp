@@ -104,7 +104,8 @@ void ZidanButton::loadSavedState() {
 const eng::ClassInfo& ZidanButton::classInfo() const {
     static const eng::ClassInfo info = [] {
         Handlers all;
-        for (Handlers (*part)() : {&frameHandlers, &upgradeHandlers, &weaponHandlers, &offlineHandlers}) {
+        for (Handlers (*part)() : {&frameHandlers, &upgradeHandlers, &weaponHandlers, &fightHandlers,
+                                   &offlineHandlers}) {
             Handlers h = part();
             all.insert(all.end(), h.begin(), h.end());
         }

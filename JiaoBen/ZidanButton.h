@@ -24,6 +24,8 @@ public:
 
     static constexpr int32_t PORTRAIT_REWARD_ID = 1000595;
     static constexpr int32_t LANDSCAPE_REWARD_ID = 1000052;
+    // The game scene, loaded again by every restart.
+    static constexpr const char* kYouXijiemian = "YouXijiemian";
 
     // ---- timers (seconds)
     float time = 0;        // the 0.1-second tick
@@ -251,6 +253,11 @@ public:
     void Lixianbut();
     void Lixianbut5();
     void lixianshibaibut();
+    // ---- boss challenge, death panel, closing the shop panels
+    void shangdianfanhuiBut();
+    void tiaozhanboss1();
+    void silebut1();
+    void Fuhuobut();
 
     void onCreate() override;
     void onStart() override;
@@ -265,6 +272,7 @@ private:
     static Handlers upgradeHandlers();
     static Handlers weaponHandlers();
     static Handlers offlineHandlers();
+    static Handlers fightHandlers();
     // Start-up
     void loadSavedState();
     // Fixed step
@@ -313,4 +321,6 @@ private:
     int32_t recreationsForRebirth() const;
     void chooseWeapon(int32_t w);
     bool collectOffline(const eng::ObjectRef& window, LixianJiangli (*reward)(int32_t));
+    // Saves the enemy level and the hit points the new scene starts with, then reloads.
+    void restartScene(int32_t startHp);
 };

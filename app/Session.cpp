@@ -17,11 +17,6 @@
 
 namespace app {
 
-namespace {
-
-constexpr const char* kStartButton = "KaiShiBUT";
-
-}  // namespace
 
 TempSave::~TempSave() {
     if (dir_.empty()) return;
@@ -108,23 +103,26 @@ bool Session::loadGame(std::ostream& err) {
     return true;
 }
 
-bool Session::pressStart(std::ostream& err) {
-    eng::GameObject* start = engine_.find(kStartButton);
-    if (!start) {
-        err << kAppName << ": the start button " << kStartButton << " is not shown\n";
+bool Session::press(const std::string& name, std::string& why) {
+    eng::GameObject* target = engine_.find(name);
+    if (!target) {
+        why = "is not shown";
         return false;
     }
-    eng::ObjectRef ref(start);
+    eng::ObjectRef ref(target);
     eng::UiEvents ui(engine_);
-    eng::GameObject* taker = ui.clickAt(*start);
-    bool took = false;
-    for (eng::GameObject* p = taker; p && !took; p = p->parent()) took = (p == ref.get());
-    if (!took) {
-        err << kAppName << ": the start button " << kStartButton << " did not take the click"
-            << (taker ? " (blocked by " + taker->name() + ")" : std::string()) << '\n';
-        return false;
-    }
-    return true;
+    eng::GameObject* taker = ui.clickAt(*target);
+    for (eng::GameObject* p = taker; p; p = p->parent())
+        if (p == ref.get()) return true;
+    why = "did not take the click" + (taker ? " (blocked by " + taker->name() + ")" : std::string());
+    return false;
+}
+
+bool Session::pressStart(std::ostream& err) {
+    std::string why;
+    if (press(kStartButton, why)) return true;
+    err << kAppName << ": the start button " << kStartButton << " " << why << '\n';
+    return false;
 }
 
 int64_t Session::run(int64_t n, float dt, const FrameHook& after) { return runFrames(engine_, n, dt, after); }

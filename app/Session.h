@@ -21,6 +21,8 @@
 
 namespace app {
 
+inline constexpr const char* kStartButton = "KaiShiBUT";
+
 // A fresh save in a new folder under $TMPDIR (or /tmp); the folder goes, with
 // everything the store put beside the file, when this object does.
 class TempSave {
@@ -81,6 +83,9 @@ public:
     // Presses the start button as a player would; false with a message when no
     // shown start button took the click.
     bool pressStart(std::ostream& err);
+    // A click at the centre of the shown element `name`, as a player's; false
+    // with the reason when it is not shown or something on top took it.
+    bool press(const std::string& name, std::string& why);
 
     // runFrames on this session's engine.
     int64_t run(int64_t n, float dt = kFrameTime, const FrameHook& after = {});

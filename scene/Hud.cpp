@@ -155,8 +155,7 @@ void buildTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
 }
 
 void buildUnderTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
-    // The boss fight comes later; its button stands ready.
-    captioned(e, canvas, "tiaozhanboss1", kBossButton, kRed, "挑战BOSS", kFont);
+    bind(captioned(e, canvas, "tiaozhanboss1", kBossButton, kRed, "挑战BOSS", kFont), zb, &ZidanButton::tiaozhanboss1);
 
     ButtonNode mult = button(e, canvas, "shuangbeiziyuanbut", kMultiplierButton, kOrange);
     label(e, mult.node, "shuangbeiziyuanbut_caption", inset(kMultiplierButton, kMultiplierVideoLine), "看视频", kFontTiny, kText);
@@ -491,10 +490,17 @@ void buildOffline(Engine& e, const Node& layer, ZidanButton& zb) {
     zb.lixianshibai = fail.obj->parent();
 }
 
-// The death panel; its buttons get their handlers with the death itself.
+// The death panel: a shade over the whole screen, so a dead craft reaches
+// nothing but its two buttons. The revive button plays its video once the
+// advertising service exists.
 void buildDeath(Engine& e, const Node& layer, ZidanButton& zb) {
-    Node w = window(e, layer, "sile", kSmallWindow, "你被击败了");
-    captioned(e, w, "silebut1", at(kSmallLeftX, kDeathButtonY, kSmallButton), kGrey, "重新开始", kFontTitle);
+    Node shade = panel(e, layer, "sile", layer.abs, kDeathShade, true);
+    shade.obj->getComponent<Panel>()->cornerRadius = 0;
+    shade.obj->setActive(false);
+    Node w = window(e, shade, "sile_chuangkou", kSmallWindow, "你被击败了");
+    w.obj->setActive(true);
+    bind(captioned(e, w, "silebut1", at(kSmallLeftX, kDeathButtonY, kSmallButton), kGrey, "重新开始", kFontTitle), zb,
+         &ZidanButton::silebut1);
     zb.fuhuo1bt =
         captioned(e, w, "fuhuo1bt", at(kSmallRightX, kDeathButtonY, kSmallButton), kOrange, "看视频\n复活").button;
 }

@@ -22,6 +22,7 @@ inline constexpr Color kBarBg = Color::rgb(10, 14, 24, 235);      // top and bot
 inline constexpr Color kCardBg = Color::rgb(30, 40, 60, 235);     // chips and cards
 inline constexpr Color kWindowBg = Color::rgb(14, 20, 32, 255);   // menus and windows: opaque, so nothing shows through
 inline constexpr Color kWindowEdge = Color::rgb(110, 150, 220, 255);
+inline constexpr Color kDeathShade = Color::rgb(0, 0, 0, 170);  // the field stays visible, dimmed, behind the death panel
 inline constexpr Color kLockBg = Color::rgb(12, 14, 20, 255);  // opaque: the locked caption must not show through
 inline constexpr Color kLockEdge = Color::rgb(120, 120, 130, 255);
 inline constexpr Color kMaxedBg = Color::rgb(70, 70, 80, 235);
@@ -127,9 +128,10 @@ inline constexpr Rect kStartButton{330, 1180, 410, 150};
 
 // ---------------------------------------------------------------- toasts
 
-// Toasts rise from here, over the open field left of the right column.
-inline constexpr Rect kToastSpawner{30, 1270, 720, 110};
-inline constexpr eng::Vec2 kToastSize{720, 110};
+// Toasts rise from here, across the screen: the longest message (the boss's
+// reward) needs nearly the whole width on one line.
+inline constexpr Rect kToastSpawner{40, 1270, 1000, 110};
+inline constexpr eng::Vec2 kToastSize{1000, 110};
 
 // ---------------------------------------------------------------- bottom
 

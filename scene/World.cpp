@@ -10,6 +10,8 @@
 
 #include "JiaoBen/Bao.h"
 #include "JiaoBen/Baolietan.h"
+#include "JiaoBen/B1Zhongdan.h"
+#include "JiaoBen/Boss1.h"
 #include "JiaoBen/Boom.h"
 #include "JiaoBen/DiRen.h"
 #include "JiaoBen/Direnkouxuetanchuang.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/Ui.h"
 #include "scene/WorldTuning.h"
 #include "JiaoBen/ZhiDan.h"
+#include "JiaoBen/ZidanButton.h"
 #include "JiaoBen/ZidanXuanfeng.h"
 
 namespace scene {
@@ -181,6 +184,69 @@ Template enemyTemplate(const EnemyLook& look, const Template& popup, const Templ
         d.boom = boom;
         d.lvbaoshi = gem;
         d.kouxueliangwuti = popup;
+    });
+}
+
+// The boss's hit flash: a ring round its body that spreads and fades.
+Template bossHitTemplate() {
+    return Template("boss1zhongdan", [](GameObject& root) {
+        auto& ring = sprite(root, Shape::Ring, {kBossRadius * 2, kBossRadius * 2}, kBossHitColour, kOrderEffect);
+        ring.ringWidth = kBossRingWidth;
+        auto& g = root.addComponent<GrowAndFade>();
+        g.seconds = kBossHitSeconds;
+        g.from = 1;
+        g.to = 1.25f;
+        root.addComponent<B1Zhongdan>();
+    });
+}
+
+// Tagged as an enemy: the craft senses it, turns to it and fires at it, and
+// touching it also costs the craft the enemies' contact damage.
+Template bossTemplate() {
+    Template boom = effectTemplate("boss1_boom", kBossEdge, kBossBoomSize);
+    Template hit = bossHitTemplate();
+    return Template("boss1", [boom, hit](GameObject& root) {
+        root.setTag("diren");
+        root.addComponent<RigidBody2D>().kind = BodyKind::Kinematic;
+        root.addComponent<CircleCollider2D>().radius = kBossRadius;
+        auto& touch = root.addComponent<CircleCollider2D>();
+        touch.radius = kBossTouchRadius;
+        touch.isTrigger = true;
+        auto& s = sprite(root, Shape::Polygon, {kBossRadius * 2, kBossRadius * 2}, kBossColour, kOrderEnemy, kBossEdge,
+                         5);
+        s.sides = kBossSides;
+        GameObject& core = child(root, "hexin", {});
+        auto& cs = sprite(core, Shape::Polygon, {kBossRadius * 2 * kBossCoreScale, kBossRadius * 2 * kBossCoreScale},
+                          kBossCoreColour, kOrderEnemy + 1);
+        cs.sides = kBossSides;
+        GameObject& halo = child(root, "guanghuan", {});
+        auto& ring = sprite(halo, Shape::Ring, {kBossTouchRadius * 2, kBossTouchRadius * 2}, kBossEdge,
+                            kOrderEnemy + 1);
+        ring.ringWidth = 4;
+
+        const float top = kBossRadius + kBossBarAbove;
+        const float full = 0.5f * kBossBarBase;
+        const float barH = 0.06f * kBossBarHeight;
+        GameObject& track = child(root, "xuetiaodi", {0, top, 0});
+        sprite(track, Shape::Rectangle, {full + 8, barH + 6}, kEnemyBarTrackColour, kOrderBossBar);
+        // Scaled from its left end: the sprite sits half a width to the right.
+        GameObject& bar = child(root, "xuetiao", {-full * 0.5f, top, 0});
+        GameObject& fill = child(bar, "xuetiao_tu", {kBossBarBase * 0.5f, 0, 0});
+        sprite(fill, Shape::Rectangle, {kBossBarBase, kBossBarHeight}, kBossBarColour, kOrderBossBar);
+
+        GameObject& labelObj = child(root, "hpxianshi", {0, top + kBossLabelAbove, 0});
+        auto& text = labelObj.addComponent<WorldText>();
+        text.fontSize = kBossLabelSize;
+        text.color = kEnemyLabelColour;
+        text.outline = kEnemyLabelEdge;
+        text.sortingOrder = kOrderBossBar;
+
+        auto& b = root.addComponent<Boss1>();
+        b.xuetiao = &bar;
+        b.hpxianshi = &text;
+        b.boom = boom;
+        b.boss1zhongdan = hit;
+        b.pengzhuangjuli = kBossTouchRadius + kCraftBodyRadius;
     });
 }
 
@@ -504,6 +570,8 @@ void wireWorld(Engine& e) {
     GameObject* craft = e.findIncludingHidden("player");
     Player* p = craft ? craft->getComponent<Player>() : nullptr;
     if (p) p->sile = e.findIncludingHidden("sile");
+    if (GameObject* canvas = e.find("Canvas"))
+        if (ZidanButton* zb = canvas->getComponent<ZidanButton>()) zb->boss1 = bossTemplate();
 }
 
 }  // namespace scene

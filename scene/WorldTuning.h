@@ -116,6 +116,28 @@ inline constexpr Color kEnemyLabelColour = Color::rgb(255, 255, 255);
 // An opaque halo: the text sits on amber, purple and red bodies alike.
 inline constexpr Color kEnemyLabelEdge = Color::rgb(0, 0, 0);
 
+// ---------------------------------------------------------------- boss
+
+// Four times an enemy's width; its touch is felt a little outside its body.
+inline constexpr float kBossRadius = 100;          // solid: bullets hit it
+inline constexpr float kBossTouchRadius = 108;     // trigger: the craft and the weapons
+inline constexpr int kBossSides = 8;
+inline constexpr Color kBossColour = Color::rgb(150, 30, 70);
+inline constexpr Color kBossEdge = Color::rgb(255, 120, 150);
+inline constexpr Color kBossCoreColour = Color::rgb(255, 80, 110);
+inline constexpr float kBossCoreScale = 0.42f;
+inline constexpr float kBossRingWidth = 10;
+// Bar above the boss: full width is 0.5 x kBossBarBase, height 0.06 x kBossBarHeight.
+inline constexpr float kBossBarBase = 480;
+inline constexpr float kBossBarHeight = 300;
+inline constexpr float kBossBarAbove = 22;
+inline constexpr Color kBossBarColour = Color::rgb(255, 60, 90);
+inline constexpr float kBossLabelAbove = 28;
+inline constexpr float kBossLabelSize = 32;
+inline constexpr float kBossBoomSize = 280;
+inline constexpr float kBossHitSeconds = 0.2f;     // the hit flash, as long as its own lifetime
+inline constexpr Color kBossHitColour = Color::rgb(255, 230, 160, 200);
+
 // ---------------------------------------------------------------- projectiles
 
 inline constexpr Vec2 kBulletSize{14, 40};
@@ -168,6 +190,7 @@ inline constexpr int kOrderEnemy = 0;
 // instead of merging with the ones behind it, and all of them stay under the
 // craft, the shots and the damage numbers.
 inline constexpr int kOrderEnemyBar = 2;
+inline constexpr int kOrderBossBar = 3;  // the boss's bar and label over the crowd's
 inline constexpr int kOrderBlast = 4;
 inline constexpr int kOrderShot = 6;
 inline constexpr int kOrderCraft = 10;

@@ -219,6 +219,24 @@ TEST_F(CliTest, HeadlessRunPrintsASummaryAndSaves) {
     EXPECT_TRUE(fs::exists(save));
 }
 
+// The headless player leaves the game alone: it starts, is overrun, restarts
+// from the death panel and plays on; a save holding a dead craft is restarted too.
+TEST_F(CliTest, HeadlessPlayerRestartsAfterEachDeathAndSaysSo) {
+    const std::string save = (dir / "idle.db").string();
+    Result r = run({"--headless", "--seconds", "60", "--save", save, "--seed", "7"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"deaths: 2 (first at 22.7 s)\n", "enemy level reached: 3\n",
+                             "player level reached: 2\n", "ended: alive\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
+
+    const std::string dead = (dir / "dead.db").string();
+    ASSERT_EQ(run({"script", "-", "--save", dead}, "set-int playhp -1\n").status, 0);
+    Result d = run({"--headless", "--seconds", "5", "--save", dead});
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_NE(d.out.find("deaths: 1 (first at 0.1 s)\n"), std::string::npos) << d.out;
+    EXPECT_NE(d.out.find("ended: alive\n"), std::string::npos) << d.out;
+}
+
 TEST_F(CliTest, ScreenshotWritesAPngOfTheRequestedSize) {
     const fs::path def = dir / "shot.png", small = dir / "small.png";
     Result r = run({"--screenshot", def.string()});

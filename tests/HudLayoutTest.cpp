@@ -192,7 +192,7 @@ TEST_F(HudLayoutTest, BoundButtonsCallTheirHandlers) {
     events.clickAt(obj("zidan02"));
     EXPECT_EQ(zb->zidanshanghaihuafei, 4);
     // Panels of features still to come carry no behaviour yet.
-    for (const char* name : {"silebut1", "fuhuo1bt", "shangdianbut", "Jineng", "mai1_bt", "tiaozhanboss1"})
+    for (const char* name : {"fuhuo1bt", "shangdianbut", "Jineng", "mai1_bt"})
         EXPECT_EQ(obj(name).getComponent<eng::Button>()->listenerCount(), 0u) << name;
 }
 

@@ -1443,6 +1443,18 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
          [](const ZidanButton& z, eng::Engine& en) {
              return !z.lixianshibai->activeSelf() && z.KaiShiBUT->activeSelf() && en.store().getInt("jin", -1) == 100;
          }},
+        {"tiaozhanboss1", [](ZidanButton&) {},
+         [](const ZidanButton&, eng::Engine& en) { return en.find("boss1") != nullptr; }},
+        {"silebut1", [](ZidanButton& z) { z.direndengji = 7; },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return z.direndengji == 0 && en.store().getInt("playhp", 0) == 1 && !z.isguaiwuzidongshengji;
+         }},
+        {"Fuhuobut", [](ZidanButton& z) { z.direndengji = 7; },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return z.direndengji == 6 && en.store().getInt("playhp", 0) == 50;
+         }},
+        {"shangdianfanhuiBut", [](ZidanButton& z) { z.goumai->setActive(true); },
+         [](const ZidanButton& z, eng::Engine&) { return !z.goumai->activeSelf(); }},
     };
     for (const Called& c : called) {
         SCOPED_TRACE(c.handler);
