@@ -112,6 +112,9 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     SessionOptions so = sessionOptions(opt);
     so.playerSave = true;
     so.probeUrl = opt.probeUrl;  // the only mode that goes online
+    // The player ends each advert on its card; the publisher's settings are the player's.
+    so.adsMode = ads::SimulatedAds::Mode::Manual;
+    so.playerAdSettings = true;
     Session session;
     if (!session.open(so, err) || !session.loadGame(err)) return kExitError;
     eng::Engine& e = session.engine();
@@ -242,6 +245,7 @@ int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std
     if (!session.open(sessionOpt, err)) return kExitError;
     ScriptOptions so;
     so.web = session.fixedWeb();
+    so.ads = session.ads();
     if (opt.fontPath) so.fontPath = *opt.fontPath;
     if (opt.size) {
         so.shotWidth = opt.size->first;

@@ -10,6 +10,8 @@
 #include <ostream>
 #include <vector>
 
+#include "app/AdvertCard.h"
+#include "platform/ads/AdSettings.h"
 #include "platform/net/CurlWeb.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Ui.h"
@@ -91,6 +93,19 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
         web_ = std::make_unique<net::CurlWeb>(engine_);
     }
     if (opt.probeUrl) web_->probe.url = *opt.probeUrl;
+    ads_ = std::make_unique<ads::SimulatedAds>(engine_, opt.adsMode);
+    ads_->setPresenter([this](const ads::SimulatedAds::Screen& s) { presentAdverts(engine_, s); });
+    if (opt.playerAdSettings) {
+        ads::SettingsLoad load = ads::loadSettings(kAppName, [](const char* name) -> std::optional<std::string> {
+            const char* v = std::getenv(name);
+            return v ? std::optional<std::string>(v) : std::nullopt;
+        });
+        // Without settings the game plays on with no adverts.
+        if (!load.problem.empty()) err << kAppName << ": " << load.problem << "; no adverts this run\n";
+        ads_->settings = load.settings;
+    } else {
+        ads_->settings = ads::developmentSettings();
+    }
     scene::registerGameScene(engine_);
     return true;
 }
