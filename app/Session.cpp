@@ -16,6 +16,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
+#include "scene/ShipinScene.h"
 
 namespace app {
 
@@ -107,6 +108,7 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
         ads_->settings = ads::developmentSettings();
     }
     scene::registerGameScene(engine_);
+    scene::registerShipinScene(engine_);
     return true;
 }
 
