@@ -109,7 +109,8 @@ void ZidanButton::loadSavedState() {
 const eng::ClassInfo& ZidanButton::classInfo() const {
     static const eng::ClassInfo info = [] {
         Handlers all;
-        for (Handlers (*part)() : {&frameHandlers, &upgradeHandlers, &weaponHandlers}) {
+        for (Handlers (*part)() : {&frameHandlers, &upgradeHandlers, &weaponHandlers, &shopHandlers,
+                                       &progressionHandlers}) {
             Handlers h = part();
             all.insert(all.end(), h.begin(), h.end());
         }

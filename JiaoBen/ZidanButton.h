@@ -3,6 +3,7 @@
 // Other classes read and change its public fields through `_zidanbutton`.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,15 @@ public:
 
     static constexpr int32_t PORTRAIT_REWARD_ID = 1000595;
     static constexpr int32_t LANDSCAPE_REWARD_ID = 1000052;
+
+    // ---- shop and reincarnation rules (the handlers and the HUD's captions)
+    static constexpr int32_t kWingmanLevel = 500;  // enemy level from which wingmen are sold and fly
+    static constexpr int32_t kWingmanPrice = 5000;
+    static constexpr int32_t kWingmanEnhancementPrice = 8000;
+    static constexpr int32_t kKillsPerLifeSteal = 1000;
+    static constexpr int32_t kSupporterRewardsMax = 30;
+    static constexpr int32_t kReincarnationLevel = 1000;      // the 1000 kind, below the 2000 kind
+    static constexpr int32_t kReincarnationLevel2000 = 2000;  // the 2000 kind
 
     // ---- timers (seconds)
     float time = 0;        // the 0.1-second tick
@@ -182,6 +192,40 @@ public:
     // ---- kill reward (called by the dying enemy after setting isdirensiwang)
     void zengjiaziyuan();
 
+    // ---- shop (opening it pauses the game) and the supporter reward
+    void shangdianbut();
+    void shangdianfanhuiBut();
+    void GoumaiLiaoji();
+    void QianghuaLiaoji();
+    void LingquMofazhen();
+    void mai1();
+    void mai2();
+    void Zhichizuozhe();
+
+    // ---- skills
+    void Jineng();
+    void JinengFanhui();
+    void Jinengjiajinbi();
+    void Jinengjiashaguai();
+    void Jinengjiabaoshi();
+    void JinengjiaXixue();
+    void JinengBaoliuZhuansheng();
+    void JinengBaoliuSiwang();
+    void JinengZengjiaJingyan();
+    void JinengJiaGongji();
+    void Chongzhijinengfangfa();
+
+    // ---- re-creation, rebirth, reincarnation
+    void zhuanshengBT();
+    void zhuanshengBT1();
+    void zhuanshengbaocun();
+    void zhuanshengxinxi();
+    void Zhenshangmianban1000BT();
+    void Zhenshangfanhuibt();
+    void Zhenshang1000bt();
+    void Zhenshang2000bt();
+    void LunHui();
+
     // ---- weapon menus, choice and enhancements
     void wuqixuanz();
     void gezhongshengji();
@@ -211,6 +255,8 @@ private:
     static Handlers frameHandlers();
     static Handlers upgradeHandlers();
     static Handlers weaponHandlers();
+    static Handlers shopHandlers();
+    static Handlers progressionHandlers();
     // Start-up
     void loadSavedState();
     // Fixed step
@@ -256,4 +302,32 @@ private:
     void toast(const std::string& text);
     void buyEnhancement(int32_t& level, int32_t cost, const char* key, const char* successToast);
     void chooseWeapon(int32_t w);
+    // One point into the skill whose add handler is `add` (see kSkillRules).
+    void addSkillPoint(void (ZidanButton::*add)());
+    // Gems the next re-creation costs after c of them (the labels show it).
+    static int32_t recreationGemPrice(int32_t c);
 };
+
+// The eight skills: add handler, points field, saved key, largest number of
+// points. The skill panel's rows are built from this table.
+struct SkillRule {
+    void (ZidanButton::*add)();
+    const char* handler;
+    int32_t ZidanButton::*points;
+    const char* key;
+    int32_t maxPoints;
+};
+inline constexpr std::array<SkillRule, 8> kSkillRules{{
+    {&ZidanButton::Jinengjiajinbi, "Jinengjiajinbi", &ZidanButton::jinengjinbidianshu, "jinengjinbidianshu", 20},
+    {&ZidanButton::Jinengjiashaguai, "Jinengjiashaguai", &ZidanButton::jinengshaguaidianshu, "jinengshaguaidianshu",
+     20},
+    {&ZidanButton::Jinengjiabaoshi, "Jinengjiabaoshi", &ZidanButton::jinengbaoshidianshu, "jinengbaoshidianshu", 10},
+    {&ZidanButton::JinengjiaXixue, "JinengjiaXixue", &ZidanButton::jinengxixuedianshu, "jinengxixuedianshu", 1000},
+    {&ZidanButton::JinengBaoliuZhuansheng, "JinengBaoliuZhuansheng", &ZidanButton::jinengzhuanshengbaoliudianshu,
+     "jinengzhuanshengbaoliudianshu", 1001},
+    {&ZidanButton::JinengBaoliuSiwang, "JinengBaoliuSiwang", &ZidanButton::jinengsiwangbaoliudianshu,
+     "jinengsiwangbaoliudianshu", 1000},
+    {&ZidanButton::JinengZengjiaJingyan, "JinengZengjiaJingyan", &ZidanButton::jinengjingyandianshu,
+     "jinengjingyandianshu", 20},
+    {&ZidanButton::JinengJiaGongji, "JinengJiaGongji", &ZidanButton::jinenggongjidianshu, "jinenggongjidianshu", 40},
+}};
