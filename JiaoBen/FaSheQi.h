@@ -7,11 +7,12 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 
 class FaSheQi : public eng::Component {
 public:
-    static eng::Ref<FaSheQi> _fasheqi;
-    static FaSheQi* fasheqidanli();
+    static eng::LiveInstance<FaSheQi> _fasheqi;
+    static FaSheQi* fasheqidanli() { return _fasheqi.get(); }
 
     eng::Template zidan, ziyanwuqi, baolie, xuanfeng, xuanfengqianghua01, xuanfengqianghua02, xuanfengqianghua03;
     float fashejiange = 0.5f;

@@ -5,7 +5,7 @@
 #include "platform/draw/Drawables.h"
 #include "JiaoBen/Stick.h"
 
-eng::Ref<PlayYiDong> PlayYiDong::_playyidong;
+eng::LiveInstance<PlayYiDong> PlayYiDong::_playyidong;
 
 namespace {
 
@@ -25,11 +25,6 @@ void follow(eng::Transform& t, float x, float y, float limitX, float limitY, flo
 }
 
 }  // namespace
-
-PlayYiDong* PlayYiDong::playyidong() {
-    if (!_playyidong) _playyidong = eng::Engine::current()->findComponent<PlayYiDong>();
-    return _playyidong.get();
-}
 
 void PlayYiDong::onCreate() { _playyidong = this; }
 
@@ -56,7 +51,7 @@ void PlayYiDong::onUpdate() {
 }
 
 void PlayYiDong::yaogan() {
-    Stick* s = Stick::_stick.get();
+    Stick* s = Stick::stick1();
     if (!s) return;
     transform().translate(s->yaoganweizhi * engine().time().deltaTime * yidongsudu);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 
 namespace eng {
 class Camera;
@@ -11,8 +12,8 @@ class Camera;
 
 class PlayYiDong : public eng::Component {
 public:
-    static eng::Ref<PlayYiDong> _playyidong;
-    static PlayYiDong* playyidong();
+    static eng::LiveInstance<PlayYiDong> _playyidong;
+    static PlayYiDong* playyidong() { return _playyidong.get(); }
 
     float yidongsudu = 5;  // world units per second per canvas unit of knob offset
     eng::Vec3 m_screenPos;

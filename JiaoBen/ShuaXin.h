@@ -3,11 +3,12 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 
 class ShuaXin : public eng::Component {
 public:
-    static eng::Ref<ShuaXin> _shuaxin;
-    static ShuaXin* shuaxindanli();
+    static eng::LiveInstance<ShuaXin> _shuaxin;
+    static ShuaXin* shuaxindanli() { return _shuaxin.get(); }
 
     eng::Template dir, dir1, dir2;  // the three enemy kinds
     eng::ObjectRef shuaxin, shuaxin1, shuaxin2, shuaxin3, shuaxin4, shuaxin5, shuaxin6, shuaxin7, shuaxin8,

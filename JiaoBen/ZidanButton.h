@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
 
 class ZidanButton : public eng::Component {
 public:
-    static eng::Ref<ZidanButton> _zidanbutton;
+    static eng::LiveInstance<ZidanButton> _zidanbutton;
     // The live manager; finds and records it when none is recorded.
-    static ZidanButton* zidanbuttondanli();
+    static ZidanButton* zidanbuttondanli() { return _zidanbutton.get(); }
 
     static constexpr int32_t PORTRAIT_REWARD_ID = 1000595;
     static constexpr int32_t LANDSCAPE_REWARD_ID = 1000052;

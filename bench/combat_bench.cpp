@@ -61,7 +61,7 @@ void setUp(eng::Engine& e, int allowance) {
     s.commit();
     scene::registerGameScene(e);
     e.loadSceneNow(scene::kGameScene);
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     // Keep the field steady: no automatic buying, no automatic level rise.
     zb->zidongbt();
     zb->guaiwuzidongshengjibt();
@@ -106,7 +106,7 @@ Sample measure(eng::Engine& e, int frames) {
     s.pairs = e.physics().touchingPairCount();
     s.bodies = e.physics().bodyCount();
     s.objects = e.objectCount();
-    if (Player* p = Player::_player.get()) s.inRange = p->dr.size();
+    if (Player* p = Player::player()) s.inRange = p->dr.size();
     return s;
 }
 
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         long rss1 = currentRssKb();
         std::printf("long run: %.0f simulated minutes in %.1f s wall (%.1f sim s / wall s), kills %d\n", minutes, wall,
-                    longFrames * double(kFrame) / wall, ZidanButton::_zidanbutton->shadishu);
+                    longFrames * double(kFrame) / wall, ZidanButton::zidanbuttondanli() ? ZidanButton::zidanbuttondanli()->shadishu : 0);
         std::printf("  after warm-up: RSS %ld KiB, objects %zu, components %zu\n", rss0, objects0, comps0);
         std::printf("  at the end:    RSS %ld KiB, objects %zu, components %zu, enemies %d\n", rss1,
                     e.objectCount(), e.componentCount(), e.countWithTag("diren"));

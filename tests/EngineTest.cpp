@@ -345,18 +345,16 @@ TEST_F(EngineTest, FindingByNameTagAndClass) {
     EXPECT_EQ(e.countWithTag("diren"), 1);  // a destroyed object is never handed out
     EXPECT_EQ(e.find("enemy"), &b);
 
-    // A kept answer is handed out only while it still holds.
-    ObjectRef memo;
-    EXPECT_EQ(e.findWithTag("diren", memo), &b);
+    EXPECT_EQ(e.findWithTag("diren"), &b);
     GameObject& c = e.createObject("enemy");
     c.setTag("diren");
     b.setActive(false);
-    EXPECT_EQ(e.findWithTag("diren", memo), &c) << "hidden";
+    EXPECT_EQ(e.findWithTag("diren"), &c) << "hidden";
     b.setActive(true);
     c.setTag("zidan");
-    EXPECT_EQ(e.findWithTag("diren", memo), &b) << "retagged";
+    EXPECT_EQ(e.findWithTag("diren"), &b) << "retagged";
     e.destroy(b);
-    EXPECT_EQ(e.findWithTag("diren", memo), nullptr) << "destroyed";
+    EXPECT_EQ(e.findWithTag("diren"), nullptr) << "destroyed";
     const ClassInfo* info = ClassInfo::byName("Recorder");
     ASSERT_NE(info, nullptr);
     ASSERT_NE(info->find("bump"), nullptr);
