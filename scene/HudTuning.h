@@ -196,21 +196,22 @@ inline constexpr Color kScrimBg = Color::rgb(0, 0, 0, 175);
 
 // Between the bars, clear of the upgrade cards.
 inline constexpr Rect kShopWindow{40, 640, 1000, 960};
-// Two columns of buttons under the wingmen's damage line.
+// Two columns of buttons under a band left to the toasts: the game stands
+// still while the shop is open, so a toast stays where it is until it closes.
 inline constexpr float kShopPad = 40;
 inline constexpr float kShopColumnW = 440;
-inline constexpr float kShopButtonH = 140;
+inline constexpr float kShopButtonH = 130;
 inline constexpr float kShopLeftX = kShopWindow.x + kShopPad;
 inline constexpr float kShopRightX = kShopWindow.x + kShopWindow.w - kShopPad - kShopColumnW;
-inline constexpr Rect kWingmanDamageLine{kShopLeftX, 1450, kShopWindow.w - 2 * kShopPad, 55};
-inline constexpr Rect kBuyWingmanButton{kShopLeftX, 1290, kShopColumnW, kShopButtonH};
-inline constexpr Rect kUpgradeWingmanButton{kShopRightX, 1290, kShopColumnW, kShopButtonH};
-inline constexpr Rect kWingmanNote{kShopLeftX, 1240, kShopWindow.w - 2 * kShopPad, 45};
-inline constexpr Rect kMagicCircleButton{kShopLeftX, 1080, kShopColumnW, kShopButtonH};
-inline constexpr Rect kSupporterButton{kShopRightX, 1080, kShopColumnW, kShopButtonH};
-inline constexpr Rect kLifeStealTradeButton{kShopLeftX, 900, kShopColumnW, kShopButtonH};
-inline constexpr Rect kHealthTradeButton{kShopRightX, 900, kShopColumnW, kShopButtonH};
-inline constexpr Rect kShopBack{kShopWindow.x + 350, 690, 300, 130};
+inline constexpr Rect kWingmanDamageLine{kShopLeftX, 1445, kShopWindow.w - 2 * kShopPad, 55};
+inline constexpr Rect kWingmanNote{kShopLeftX, 1300, kShopWindow.w - 2 * kShopPad, 45};
+inline constexpr Rect kBuyWingmanButton{kShopLeftX, 1100, kShopColumnW, kShopButtonH};
+inline constexpr Rect kUpgradeWingmanButton{kShopRightX, 1100, kShopColumnW, kShopButtonH};
+inline constexpr Rect kMagicCircleButton{kShopLeftX, 945, kShopColumnW, kShopButtonH};
+inline constexpr Rect kSupporterButton{kShopRightX, 945, kShopColumnW, kShopButtonH};
+inline constexpr Rect kLifeStealTradeButton{kShopLeftX, 790, kShopColumnW, kShopButtonH};
+inline constexpr Rect kHealthTradeButton{kShopRightX, 790, kShopColumnW, kShopButtonH};
+inline constexpr Rect kShopBack{kShopWindow.x + 350, 665, 300, 110};
 
 // ---------------------------------------------------------------- skills
 

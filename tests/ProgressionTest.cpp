@@ -827,3 +827,19 @@ TEST(ReincarnationKillTest, KilledAnywhereLeavesAWholeOldOrAWholeNewSave) {
 }
 
 }  // namespace
+
+namespace {
+
+// Buttons, delayed calls, video rewards and the driver's `call` reach these by name.
+TEST_F(ProgressionTest, EveryShopAndProgressionHandlerIsCallableByName) {
+    const eng::ClassInfo& info = zb->classInfo();
+    for (const char* name :
+         {"shangdianbut", "shangdianfanhuiBut", "GoumaiLiaoji", "QianghuaLiaoji", "LingquMofazhen", "mai1", "mai2",
+          "Zhichizuozhe", "Jineng", "JinengFanhui", "Jinengjiajinbi", "Jinengjiashaguai", "Jinengjiabaoshi",
+          "JinengjiaXixue", "JinengBaoliuZhuansheng", "JinengBaoliuSiwang", "JinengZengjiaJingyan", "JinengJiaGongji",
+          "Chongzhijinengfangfa", "zhuanshengBT", "zhuanshengBT1", "zhuanshengbaocun", "zhuanshengxinxi",
+          "Zhenshangmianban1000BT", "Zhenshangfanhuibt", "Zhenshang1000bt", "Zhenshang2000bt", "LunHui"})
+        EXPECT_NE(info.find(name), nullptr) << name;
+}
+
+}  // namespace
