@@ -55,11 +55,11 @@ void ZidanButton::QianghuaLiaoji() {
         toast("还没购买呢！");
         return;
     }
-    if (lvbaoshi < kWingmanEnhancementPrice) {
+    if (lvbaoshi < kWingmanUpgradePrice) {
         toast("资源不够！");
         return;
     }
-    lvbaoshi = eng::wrapSub(lvbaoshi, kWingmanEnhancementPrice);
+    lvbaoshi = eng::wrapSub(lvbaoshi, kWingmanUpgradePrice);
     isQiangHualiaoji = eng::wrapAdd(isQiangHualiaoji, 1);
     eng::Store& st = engine().store();
     st.setInt("isqianghualiaoji", isQiangHualiaoji);

@@ -163,8 +163,9 @@ int main(int argc, char** argv) {
         for (long long i = 0; i < longFrames; ++i) e.runFrame(kFrame);
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         long rss1 = currentRssKb();
+        const ZidanButton* zb = ZidanButton::zidanbuttondanli();
         std::printf("long run: %.0f simulated minutes in %.1f s wall (%.1f sim s / wall s), kills %d\n", minutes, wall,
-                    longFrames * double(kFrame) / wall, ZidanButton::zidanbuttondanli() ? ZidanButton::zidanbuttondanli()->shadishu : 0);
+                    longFrames * double(kFrame) / wall, zb ? zb->shadishu : 0);
         std::printf("  after warm-up: RSS %ld KiB, objects %zu, components %zu\n", rss0, objects0, comps0);
         std::printf("  at the end:    RSS %ld KiB, objects %zu, components %zu, enemies %d\n", rss1,
                     e.objectCount(), e.componentCount(), e.countWithTag("diren"));

@@ -275,7 +275,7 @@ void buildBottomBar(Engine& e, const Node& canvas, ZidanButton& zb) {
     bind(captioned(e, bar, "wuqixuanz", menuRect(0), kBlue, "武器"), zb, &ZidanButton::wuqixuanz);
     bind(captioned(e, bar, "gezhongshengji", menuRect(1), kBlue, "强化"), zb, &ZidanButton::gezhongshengji);
     bind(captioned(e, bar, "shangdianbut", menuRect(2), kGreen, "商店"), zb, &ZidanButton::shangdianbut);
-    zb.shangdiansuo = lock(e, bar, "shangdiansuo", menuRect(2), "开始后\n杀敌10\n解锁").obj;
+    zb.shangdiansuo = lock(e, bar, "shangdiansuo", menuRect(2), "开始后\n杀敌" + std::to_string(ZidanButton::kShopKills) + "\n解锁").obj;
     bind(captioned(e, bar, "Jineng", menuRect(3), kPurple, "技能"), zb, &ZidanButton::Jineng);
     bind(captioned(e, bar, "Zhenshangmianban1000BT", menuRect(4), kRed, "轮回"), zb,
          &ZidanButton::Zhenshangmianban1000BT);
@@ -293,30 +293,30 @@ void buildWeaponChoice(Engine& e, const Node& layer, ZidanButton& zb) {
     Node w = window(e, layer, "wuqixuanzbt", kMenuWindow, "选择武器");
     struct Choice {
         const char* name;
-        const char* caption;
+        int32_t weapon;
         void (ZidanButton::*handler)();
         const char* lockName;
-        const char* unlock;
+        ObjectRef* lockField;
     };
     const Choice choices[6] = {
-        {"putongwuqi", "普通武器", &ZidanButton::putongwuqi, nullptr, nullptr},
-        {"ziyanwuqi", "刀锋武器", &ZidanButton::ziyanwuqi, "ziyansuo", "转生5次\n或支持2次解锁"},
-        {"jiguangwuqi", "光学武器", &ZidanButton::jiguangwuqi, "jiguangsuo", "转生15次\n或支持5次解锁"},
-        {"baoliewuqibt", "爆裂武器", &ZidanButton::baoliewuqibt, "baoliesuo", "转生25次\n或支持7次解锁"},
-        {"xuanfengbt", "旋风武器", &ZidanButton::xuanfengbt, "xuanfengsuo", "转生35次\n或支持10次解锁"},
-        {"Shandian", "闪电武器", &ZidanButton::Shandian, "shandiansuo", "转生45次\n或支持12次解锁"},
+        {"putongwuqi", 1, &ZidanButton::putongwuqi, nullptr, nullptr},
+        {"ziyanwuqi", 3, &ZidanButton::ziyanwuqi, "ziyansuo", &zb.ziyansuo},
+        {"jiguangwuqi", 2, &ZidanButton::jiguangwuqi, "jiguangsuo", &zb.jiguangsuo},
+        {"baoliewuqibt", 4, &ZidanButton::baoliewuqibt, "baoliesuo", &zb.baoliesuo},
+        {"xuanfengbt", 5, &ZidanButton::xuanfengbt, "xuanfengsuo", &zb.xuanfengsuo},
+        {"Shandian", 6, &ZidanButton::Shandian, "shandiansuo", &zb.shandiansuo},
     };
     for (int i = 0; i < 6; ++i) {
         const Choice& c = choices[i];
+        const ZidanButton::Weapon& k = ZidanButton::weapon(c.weapon);
         const Rect r = at(kChoiceColX[i % 2], kChoiceRowY[i / 2], kChoiceSize);
-        bind(captioned(e, w, c.name, r, kBlue, c.caption, kFontTitle), zb, c.handler);
+        bind(captioned(e, w, c.name, r, kBlue, k.name, kFontTitle), zb, c.handler);
         if (!c.lockName) continue;
-        ObjectRef l = lock(e, w, c.lockName, r, std::string(c.caption) + "\n" + c.unlock, kFontSmall).obj;
-        if (c.lockName == std::string("ziyansuo")) zb.ziyansuo = l;
-        if (c.lockName == std::string("jiguangsuo")) zb.jiguangsuo = l;
-        if (c.lockName == std::string("baoliesuo")) zb.baoliesuo = l;
-        if (c.lockName == std::string("xuanfengsuo")) zb.xuanfengsuo = l;
-        if (c.lockName == std::string("shandiansuo")) zb.shandiansuo = l;
+        *c.lockField = lock(e, w, c.lockName, r,
+                            std::string(k.name) + "\n转生" + std::to_string(k.rebirths) + "次\n或支持" +
+                                std::to_string(k.videos) + "次解锁",
+                            kFontSmall)
+                           .obj;
     }
     bind(captioned(e, w, "wuqifanhui", kChoiceBack, kGrey, "返回", kFontTitle), zb, &ZidanButton::wuqifanhui);
     zb.wuqixuanzbt = w.obj;
@@ -325,42 +325,42 @@ void buildWeaponChoice(Engine& e, const Node& layer, ZidanButton& zb) {
 void buildEnhancements(Engine& e, const Node& layer, ZidanButton& zb) {
     Node w = window(e, layer, "gezhongshengjibt", kMenuWindow, "武器强化");
     struct Row {
-        const char* weapon;
-        int cost;
+        int32_t weapon;
         void (ZidanButton::*handler)();
         const char* names[3];
         ObjectRef* fields[3];
     };
     const Row rows[6] = {
-        {"普通武器", 5000, &ZidanButton::qianghua001, {"qianghuabt01", "qianghuabt001", "qianghuabt002"},
+        {1, &ZidanButton::qianghua001, {"qianghuabt01", "qianghuabt001", "qianghuabt002"},
          {&zb.qianghuabt01, &zb.qianghuabt001, &zb.qianghuabt002}},
-        {"光学武器", 8000, &ZidanButton::qianghua003, {"jiguangqianghuabt01", "jiguangqianghuabt02", nullptr},
+        {2, &ZidanButton::qianghua003, {"jiguangqianghuabt01", "jiguangqianghuabt02", nullptr},
          {&zb.jiguangqianghuabt01, &zb.jiguangqianghuabt02, nullptr}},
-        {"刀锋武器", 5000, &ZidanButton::qianghua002, {"ziyanqianghua01bt", "ziyanqianghua02bt", "ziyanqianghua03bt"},
+        {3, &ZidanButton::qianghua002, {"ziyanqianghua01bt", "ziyanqianghua02bt", "ziyanqianghua03bt"},
          {&zb.ziyanqianghua01bt, &zb.ziyanqianghua02bt, &zb.ziyanqianghua03bt}},
-        {"爆裂武器", 15000, &ZidanButton::qianghua004,
+        {4, &ZidanButton::qianghua004,
          {"baolieqianghuabt01", "baolieqianghuabt02", "baolieqianghuabt03"},
          {&zb.baolieqianghuabt01, &zb.baolieqianghuabt02, &zb.baolieqianghuabt03}},
-        {"旋风武器", 20000, &ZidanButton::qianghua005,
+        {5, &ZidanButton::qianghua005,
          {"xuanfengqianghuabt01", "xuanfengqianghuabt02", "xuanfengqianghuabt03"},
          {&zb.xuanfengqianghuabt01, &zb.xuanfengqianghuabt02, &zb.xuanfengqianghuabt03}},
-        {"闪电武器", 20000, &ZidanButton::Qianghua006,
+        {6, &ZidanButton::Qianghua006,
          {"shandianqianghuabt01", "shandianqianghuabt02", "shandianqianghuabt03"},
          {&zb.shandianqianghuabt01, &zb.shandianqianghuabt02, &zb.shandianqianghuabt03}},
     };
     for (int i = 0; i < 6; ++i) {
         const Row& row = rows[i];
+        const ZidanButton::Weapon& weapon = ZidanButton::weapon(row.weapon);
         const float y = kEnhanceTopY - static_cast<float>(i) * kEnhanceRowStep;
         label(e, w, std::string("qianghua_row") + std::to_string(i), {kEnhanceName.x, y, kEnhanceName.w, kEnhanceRowH},
-              row.weapon, kFont, kText, TextAlign::Left, true);
-        for (int k = 0; k < 3; ++k) {
+              weapon.name, kFont, kText, TextAlign::Left, true);
+        for (int k = 0; k < weapon.offered && k < 3; ++k) {
             if (!row.names[k]) continue;
             const Rect r{kEnhanceButtonX[k], y, kEnhanceButtonW, kEnhanceRowH};
             ButtonNode b = button(e, w, row.names[k], r, kGreen);
             label(e, b.node, std::string(row.names[k]) + "_caption", inset(r, kEnhanceCaption),
                   "强化" + std::to_string(k + 1), kFontSmall, kText, TextAlign::Center, true);
             label(e, b.node, std::string(row.names[k]) + "_cost", inset(r, kEnhanceCost),
-                  std::to_string(row.cost) + "宝石", kFontTiny, kGem);
+                  std::to_string(weapon.cost) + "宝石", kFontTiny, kGem);
             bind(b, zb, row.handler);
             *row.fields[k] = b.node.obj;
         }
@@ -386,14 +386,15 @@ Node modalWindow(Engine& e, const Node& layer, const char* name, Rect r, const c
 void buildShop(Engine& e, const Node& layer, ZidanButton& zb) {
     GameObject* shop = nullptr;
     Node w = modalWindow(e, layer, "goumai", kShopWindow, "商店", shop);
-    zb.liaojishanghaiText = label(e, w, "liaojishanghaiText", kWingmanDamageLine, "攻击力：30万", kFontSmall, kKill,
-                                  TextAlign::Center, true);
+    zb.liaojishanghaiText = label(e, w, "liaojishanghaiText", kWingmanDamageLine,
+                                  "攻击力：" + std::to_string(ZidanButton::kWingmanDamage / 10000) + "万", kFontSmall,
+                                  kKill, TextAlign::Center, true);
     ButtonNode buy = captioned(e, w, "mailiaojibt", kBuyWingmanButton, kGreen,
                                "购买僚机\n" + std::to_string(ZidanButton::kWingmanPrice) + "宝石");
     bind(buy, zb, &ZidanButton::GoumaiLiaoji);
     zb.mailiaojibt = buy.node.obj;
     ButtonNode up = captioned(e, w, "qianghualiaojibt", kUpgradeWingmanButton, kGreen,
-                              "强化僚机\n" + std::to_string(ZidanButton::kWingmanEnhancementPrice) + "宝石");
+                              "强化僚机\n" + std::to_string(ZidanButton::kWingmanUpgradePrice) + "宝石");
     bind(up, zb, &ZidanButton::QianghuaLiaoji);
     zb.qianghualiaojibt = up.node.obj;
     label(e, w, "liaoji_tishi", kWingmanNote,

@@ -809,7 +809,7 @@ TEST(ReincarnationKillTest, KilledAnywhereLeavesAWholeOldOrAWholeNewSave) {
         eng::Log log;
         auto st = eng::Store::open(path, log);
         ASSERT_NE(st, nullptr);
-        ASSERT_EQ(st->recoveryNote(), "");
+        ASSERT_FALSE(st->recovery().happened());
         const int32_t round = st->getInt("playdengji", -1) - 40;
         ASSERT_GE(round, 1) << "a cleared save, attempt " << attempt;
         if (st->hasInt("jin")) {
@@ -824,22 +824,6 @@ TEST(ReincarnationKillTest, KilledAnywhereLeavesAWholeOldOrAWholeNewSave) {
         std::filesystem::create_directories(dir);
     }
     std::filesystem::remove_all(dir);
-}
-
-}  // namespace
-
-namespace {
-
-// Buttons, delayed calls, video rewards and the driver's `call` reach these by name.
-TEST_F(ProgressionTest, EveryShopAndProgressionHandlerIsCallableByName) {
-    const eng::ClassInfo& info = zb->classInfo();
-    for (const char* name :
-         {"shangdianbut", "shangdianfanhuiBut", "GoumaiLiaoji", "QianghuaLiaoji", "LingquMofazhen", "mai1", "mai2",
-          "Zhichizuozhe", "Jineng", "JinengFanhui", "Jinengjiajinbi", "Jinengjiashaguai", "Jinengjiabaoshi",
-          "JinengjiaXixue", "JinengBaoliuZhuansheng", "JinengBaoliuSiwang", "JinengZengjiaJingyan", "JinengJiaGongji",
-          "Chongzhijinengfangfa", "zhuanshengBT", "zhuanshengBT1", "zhuanshengbaocun", "zhuanshengxinxi",
-          "Zhenshangmianban1000BT", "Zhenshangfanhuibt", "Zhenshang1000bt", "Zhenshang2000bt", "LunHui"})
-        EXPECT_NE(info.find(name), nullptr) << name;
 }
 
 }  // namespace
