@@ -76,6 +76,12 @@ protected:
     void clearToasts() { frames(130); }
 
     eng::Store& store() { return e.store(); }
+    // A handler by name, as its button or a video's reward calls it.
+    void call(const char* handler) {
+        const eng::ClassInfo::Method* m = zb->classInfo().find(handler);
+        ASSERT_NE(m, nullptr) << handler;
+        (*m)(*zb);
+    }
 
     eng::Engine e;
     ZidanButton* zb = nullptr;
@@ -104,7 +110,7 @@ TEST_F(ProgressionTest, ShopPausesTheGameAndEveryWayOutButTheLifeStealTradeResum
         frames(30);
         EXPECT_EQ(zb->time, tickAcc);
         EXPECT_EQ(zb->time2, saveAcc);
-        zb->classInfo().find(c.handler)->operator()(*zb);
+        call(c.handler);
         EXPECT_EQ(shown(zb->goumai), c.staysOpen);
         EXPECT_EQ(e.time().timeScale, c.staysOpen ? 0.0f : 1.0f);
         zb->shangdianfanhuiBut();
@@ -270,7 +276,7 @@ TEST_F(ProgressionTest, SkillPointsNeedFreePointsFirstThenRoomUnderTheCap) {
             points = startPoints;
             zb->yiyongJinengdian = 5;
             setPlayerLevel(5);
-            (zb->*rule.add)();
+            call(rule.handler);
             EXPECT_EQ(lastToast(), "技能点不足！");
             EXPECT_EQ(points, startPoints);
             EXPECT_EQ(zb->yiyongJinengdian, 5);
@@ -280,13 +286,13 @@ TEST_F(ProgressionTest, SkillPointsNeedFreePointsFirstThenRoomUnderTheCap) {
         points = caps[i];
         zb->yiyongJinengdian = 0;
         setPlayerLevel(5000);
-        (zb->*rule.add)();
+        call(rule.handler);
         EXPECT_EQ(lastToast(), "这个技能上限了");
         EXPECT_EQ(points, caps[i]);
         EXPECT_EQ(zb->yiyongJinengdian, 0);
         // One below the cap: the last point goes in, and both counts are saved.
         points = caps[i] - 1;
-        (zb->*rule.add)();
+        call(rule.handler);
         EXPECT_EQ(points, caps[i]);
         EXPECT_EQ(zb->yiyongJinengdian, 1);
         EXPECT_EQ(store().getInt(rule.key, -1), caps[i]);
@@ -315,7 +321,7 @@ TEST_F(ProgressionTest, SpentAboveEarnedLeavesNoFreePoint) {
     EXPECT_EQ(zb->xianyouJinengdian, -2);
     for (const SkillRule& rule : kSkillRules) {
         clearToasts();
-        (zb->*rule.add)();
+        call(rule.handler);
         EXPECT_EQ(lastToast(), "技能点不足！") << rule.handler;
         EXPECT_EQ(zb->*rule.points, 0);
     }
@@ -324,8 +330,8 @@ TEST_F(ProgressionTest, SpentAboveEarnedLeavesNoFreePoint) {
 TEST_F(ProgressionTest, SkillEffectsActFromTheNextTickAndTheResetFreesEveryPoint) {
     setPlayerLevel(30);
     for (const SkillRule& rule : kSkillRules) {
-        (zb->*rule.add)();
-        (zb->*rule.add)();
+        call(rule.handler);
+        call(rule.handler);
     }
     EXPECT_EQ(zb->yiyongJinengdian, 16);
     EXPECT_FLOAT_EQ(zb->jinengjinbi, 1.0f);  // not before the tick
@@ -556,14 +562,14 @@ TEST_F(ProgressionTest, ReincarnationPanelOpensFromLevel1000) {
 
 TEST_F(ProgressionTest, ReincarnationAtTheWrongTierPaysOnlyTheToast) {
     struct Case {
-        void (ZidanButton::*tier)();
+        const char* tier;
         int32_t level;
         const char* toast;
     };
     const Case cases[] = {
-        {&ZidanButton::Zhenshang1000bt, 999, "怪等级不对，是不是要点2000档！"},
-        {&ZidanButton::Zhenshang1000bt, 2000, "怪等级不对，是不是要点2000档！"},
-        {&ZidanButton::Zhenshang2000bt, 1999, "怪等级不对，是不是要点1000档！"},
+        {"Zhenshang1000bt", 999, "怪等级不对，是不是要点2000档！"},
+        {"Zhenshang1000bt", 2000, "怪等级不对，是不是要点2000档！"},
+        {"Zhenshang2000bt", 1999, "怪等级不对，是不是要点1000档！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -571,7 +577,7 @@ TEST_F(ProgressionTest, ReincarnationAtTheWrongTierPaysOnlyTheToast) {
         zb->direndengji = c.level;
         zb->zhuanshengcishu1 = 4;
         zb->zhenshang1000mianban->setActive(true);
-        (zb->*c.tier)();
+        call(c.tier);
         EXPECT_EQ(lastToast(), c.toast);
         EXPECT_FALSE(shown(zb->zhenshang1000mianban));
         EXPECT_EQ(zb->zhuanshengcishu1, 4);
