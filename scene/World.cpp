@@ -419,7 +419,9 @@ void lightningSegment(GameObject& orb, const char* name, Vec3 at, const Template
     auto& line = o.addComponent<LineRenderer>();
     line.width = kLightningWidth;
     line.color = kLightningLineColour;
-    line.sortingOrder = kOrderShot + 2;
+    // Over the damage numbers: a struck crowd is covered in them, and the
+    // bolts are what shows the weapon at work.
+    line.sortingOrder = kOrderText + 1;
     auto& s = o.addComponent<Segment>();
     s.shandianwuqi = &o;
     s.shandiankouxuewuti = hit;
