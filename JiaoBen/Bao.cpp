@@ -15,7 +15,7 @@ void Bao::onStart() { engine().destroy(gameObject(), kLifetime); }
 void Bao::onContactBegin(eng::GameObject& other) {
     if (!other.compareTag("diren")) return;
     engine().destroy(gameObject());
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!zb) return;
     if (zb->wuqi == 4) {
         const eng::Template* blast = nullptr;

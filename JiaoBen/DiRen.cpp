@@ -8,12 +8,9 @@
 #include "platform/store/Store.h"
 #include "JiaoBen/ZidanButton.h"
 
-eng::Ref<DiRen> DiRen::_diren;
+eng::LiveInstance<DiRen> DiRen::_diren;
 
 namespace {
-
-// Every enemy asks for the craft every frame: the answer is kept.
-eng::ObjectRef craftMemo;
 
 // Straight towards `to` in the plane by at most `step`, landing on it when closer.
 eng::Vec3 moveTowards(eng::Vec3 from, eng::Vec3 to, float step) {
@@ -25,11 +22,6 @@ eng::Vec3 moveTowards(eng::Vec3 from, eng::Vec3 to, float step) {
 }
 
 }  // namespace
-
-DiRen* DiRen::direndanli() {
-    if (!_diren) _diren = eng::Engine::current()->findComponent<DiRen>();
-    return _diren.get();
-}
 
 int32_t DiRen::hitPointsForLevel(int32_t d) {
     if (d <= 9) return eng::wrapMul(d, 3);
@@ -86,7 +78,7 @@ std::string DiRen::hpText(float hp, float hp1) {
 void DiRen::onCreate() { _diren = this; }
 
 void DiRen::onStart() {
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     int32_t d = zb ? zb->direndengji : 1;
     hp = hp1 = static_cast<float>(hitPointsForLevel(d));
 }
@@ -94,14 +86,14 @@ void DiRen::onStart() {
 void DiRen::showDamage(float amount) {
     if (!kouxueliangwuti) return;
     engine().instantiate(kouxueliangwuti, transform().position());
-    Direnkouxuetanchuang* popup = Direnkouxuetanchuang::_direnkouxuetanchuang.get();
+    Direnkouxuetanchuang* popup = Direnkouxuetanchuang::Drenkouxuetanchuang();
     if (!popup) return;
     popup->kouxueliang = amount;
     popup->Kouxue();
 }
 
 void DiRen::direnkouxue() {
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!zb) return;
     // Each term is taken off on its own, in this order, as the damage is summed.
     const float terms[] = {
@@ -122,15 +114,16 @@ void DiRen::direnkouxue() {
 }
 
 void DiRen::Direnliaojikouxue() {
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!zb) return;
-    int32_t damage = eng::wrapAdd(300000, eng::wrapMul(100000, zb->isQiangHualiaoji));
+    int32_t damage = eng::wrapAdd(ZidanButton::kWingmanDamage,
+                                  eng::wrapMul(ZidanButton::kWingmanDamageStep, zb->isQiangHualiaoji));
     showDamage(-static_cast<float>(damage));
     hp -= static_cast<float>(damage);
 }
 
 void DiRen::DirenMofazhenkouxue() {
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!zb) return;
     float m = circleMultiplier(zb->direndengji);
     showDamage(zb->zidanshanghai * -m);
@@ -142,7 +135,7 @@ void DiRen::jiguangshadi() {
 }
 
 void DiRen::zengjiabaoshi() {
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!zb) return;
     int32_t a = zb->zhuanshengcishu1;
     int32_t k, b;
@@ -155,7 +148,7 @@ void DiRen::zengjiabaoshi() {
 }
 
 void DiRen::Die() {
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     int32_t d = zb ? zb->direndengji : 1;
     eng::Vec3 at = transform().position();
     int32_t band = stageForLevel(d);
@@ -178,7 +171,7 @@ void DiRen::Die() {
 
 void DiRen::onUpdate() {
     const float dt = engine().time().deltaTime;
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     const int32_t d = zb ? zb->direndengji : 1;
 
     t2 += dt;
@@ -187,11 +180,11 @@ void DiRen::onUpdate() {
     bili = hp1 > 0 ? 0.5f / hp1 * hp : 0.0f;  // an enemy of a level below 1 has no bar
     if (eng::GameObject* bar = xuetiao.get()) bar->transform().localScale = {bili, 0.06f, 1};
 
-    eng::GameObject* craft = engine().findWithTag("Player", craftMemo);
+    Player* p = Player::player();
+    eng::GameObject* craft = p ? &p->gameObject() : nullptr;
     player = craft;
     t1 += dt;
 
-    Player* p = Player::_player.get();
     if (p && p->isdie) {
         speed1 = 0;
     } else {

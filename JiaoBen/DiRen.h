@@ -9,12 +9,13 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 #include "platform/draw/Drawables.h"
 
 class DiRen : public eng::Component {
 public:
-    static eng::Ref<DiRen> _diren;  // the newest enemy
-    static DiRen* direndanli();
+    static eng::LiveInstance<DiRen> _diren;  // the newest enemy
+    static DiRen* direndanli() { return _diren.get(); }
 
     eng::ObjectRef player;
     float speed = 50;

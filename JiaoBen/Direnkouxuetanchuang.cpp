@@ -2,17 +2,12 @@
 
 #include "platform/core/Numbers.h"
 
-eng::Ref<Direnkouxuetanchuang> Direnkouxuetanchuang::_direnkouxuetanchuang;
+eng::LiveInstance<Direnkouxuetanchuang> Direnkouxuetanchuang::_direnkouxuetanchuang;
 
 namespace {
 constexpr float kLifetime = 0.4f;
 constexpr float kRiseSpeed = 50;
 }  // namespace
-
-Direnkouxuetanchuang* Direnkouxuetanchuang::Drenkouxuetanchuang() {
-    if (!_direnkouxuetanchuang) _direnkouxuetanchuang = eng::Engine::current()->findComponent<Direnkouxuetanchuang>();
-    return _direnkouxuetanchuang.get();
-}
 
 void Direnkouxuetanchuang::onCreate() { _direnkouxuetanchuang = this; }
 

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 #include "platform/draw/Drawables.h"
 
 class Direnkouxuetanchuang : public eng::Component {
 public:
-    static eng::Ref<Direnkouxuetanchuang> _direnkouxuetanchuang;  // the newest popup
-    static Direnkouxuetanchuang* Drenkouxuetanchuang();
+    static eng::LiveInstance<Direnkouxuetanchuang> _direnkouxuetanchuang;  // the newest popup
+    static Direnkouxuetanchuang* Drenkouxuetanchuang() { return _direnkouxuetanchuang.get(); }
 
     eng::Ref<eng::WorldText> quxuetext;
     float kouxueliang = 0;  // minus the damage

@@ -5,7 +5,7 @@
 #include "platform/store/Store.h"
 #include "JiaoBen/ZidanButton.h"
 
-eng::Ref<FaSheQi> FaSheQi::_fasheqi;
+eng::LiveInstance<FaSheQi> FaSheQi::_fasheqi;
 
 namespace {
 
@@ -20,26 +20,21 @@ bool gateOpen() {
 
 }  // namespace
 
-FaSheQi* FaSheQi::fasheqidanli() {
-    if (!_fasheqi) _fasheqi = eng::Engine::current()->findComponent<FaSheQi>();
-    return _fasheqi.get();
-}
-
 void FaSheQi::onCreate() { _fasheqi = this; }
 
 void FaSheQi::fashejg() {
-    if (static_cast<double>(fashejiange) > 0.09) {
+    if (static_cast<double>(fashejiange) > kIntervalFloor) {
         zisuhuafei = eng::wrapAdd(eng::toIntSat(static_cast<double>(zisuhuafei) * 1.11), 1);
         engine().store().setInt("zisuhuafei", zisuhuafei);
         fashejiange = fashejiange * 0.97f;
     } else {
-        zisuhuafei = 1299999999;
-        fashejiange = 0.08f;
+        zisuhuafei = kMaxedPrice;
+        fashejiange = kFastestInterval;
     }
 }
 
 void FaSheQi::onUpdate() {
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!zb) return;
     switch (zb->wuqi) {
         case 1: shoot(); break;
@@ -73,8 +68,10 @@ void FaSheQi::xuanfengwuqi() {
     t += engine().time().deltaTime;
     if (!(t > kWhirlwindThreshold)) return;
     // Stronger whirlwinds fire more slowly: the reset goes below zero.
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
+    if (!zb) return;
     const eng::Template* what;
-    switch (ZidanButton::_zidanbutton->isqianghua05) {
+    switch (zb->isqianghua05) {
         case 0: what = &xuanfeng, t = 0.1f; break;
         case 1: what = &xuanfengqianghua01, t = 0; break;
         case 2: what = &xuanfengqianghua02, t = -0.05f; break;

@@ -12,7 +12,7 @@ float FaSheQi1::intervalForLevel(int32_t level) {
 void FaSheQi1::onUpdate() {
     Player* p = Player::player();
     if (!p || p->isdie || !p->playPengzhuang) return;
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!zb) return;
     if (zb->wuqi == 1) {
         putongzidantime = intervalForLevel(zb->isqianghua01);

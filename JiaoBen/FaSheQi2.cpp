@@ -6,7 +6,7 @@
 void FaSheQi2::onUpdate() {
     if (Player* p = Player::player(); p && p->isdie) return;
     t += engine().time().deltaTime;
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!zb) return;
     float threshold;
     switch (zb->isqianghua05) {

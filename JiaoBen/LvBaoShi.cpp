@@ -2,21 +2,21 @@
 
 #include <cmath>
 
+#include "JiaoBen/Player.h"
+
 namespace {
 
 constexpr float kLifetime = 1.7f;
 constexpr float kRestSeconds = 0.7f;
 constexpr float kFlightSpeed = 700;
 
-// Every gem asks for the craft every frame: the answer is kept.
-eng::ObjectRef craftMemo;
-
 }  // namespace
 
 void LvBaoShi::onStart() { engine().destroy(gameObject(), kLifetime); }
 
 void LvBaoShi::onUpdate() {
-    player = engine().findWithTag("Player", craftMemo);
+    Player* craft = Player::player();
+    player = craft ? &craft->gameObject() : nullptr;
     // Each frame's step runs a rest later, so the gem waits, then flies.
     invoke("yidong", kRestSeconds);
 }

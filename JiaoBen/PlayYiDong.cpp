@@ -5,13 +5,12 @@
 #include "platform/draw/Drawables.h"
 #include "JiaoBen/Stick.h"
 
-eng::Ref<PlayYiDong> PlayYiDong::_playyidong;
+eng::LiveInstance<PlayYiDong> PlayYiDong::_playyidong;
 
 namespace {
 
-// The craft stays inside the field; the camera and the holder stop a little
-// short of its edges.
-constexpr float kFieldX = 1150, kFieldY = 1900;
+// The camera and the holder stop a little short of the field's edges.
+constexpr float kFieldX = PlayYiDong::kFieldHalfWidth, kFieldY = PlayYiDong::kFieldHalfHeight;
 constexpr float kCameraX = 850, kCameraY = 1550;
 constexpr float kHolderX = 900, kHolderY = 1600;
 constexpr float kCameraFollow = 0.025f;
@@ -25,11 +24,6 @@ void follow(eng::Transform& t, float x, float y, float limitX, float limitY, flo
 }
 
 }  // namespace
-
-PlayYiDong* PlayYiDong::playyidong() {
-    if (!_playyidong) _playyidong = eng::Engine::current()->findComponent<PlayYiDong>();
-    return _playyidong.get();
-}
 
 void PlayYiDong::onCreate() { _playyidong = this; }
 
@@ -56,7 +50,7 @@ void PlayYiDong::onUpdate() {
 }
 
 void PlayYiDong::yaogan() {
-    Stick* s = Stick::_stick.get();
+    Stick* s = Stick::stick1();
     if (!s) return;
     transform().translate(s->yaoganweizhi * engine().time().deltaTime * yidongsudu);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 
 namespace eng {
 class Camera;
@@ -11,8 +12,12 @@ class Camera;
 
 class PlayYiDong : public eng::Component {
 public:
-    static eng::Ref<PlayYiDong> _playyidong;
-    static PlayYiDong* playyidong();
+    static eng::LiveInstance<PlayYiDong> _playyidong;
+    static PlayYiDong* playyidong() { return _playyidong.get(); }
+
+    // The field: the craft stays within these distances of its centre.
+    static constexpr float kFieldHalfWidth = 1150;
+    static constexpr float kFieldHalfHeight = 1900;
 
     float yidongsudu = 5;  // world units per second per canvas unit of knob offset
     eng::Vec3 m_screenPos;

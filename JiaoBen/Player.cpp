@@ -11,7 +11,7 @@
 #include "platform/store/Store.h"
 #include "JiaoBen/ZidanButton.h"
 
-eng::Ref<Player> Player::_player;
+eng::LiveInstance<Player> Player::_player;
 
 namespace {
 
@@ -39,11 +39,6 @@ float headingTo(float dx, float dy) {
 
 }  // namespace
 
-Player* Player::player() {
-    if (!_player) _player = eng::Engine::current()->findComponent<Player>();
-    return _player.get();
-}
-
 void Player::onCreate() { _player = this; }
 
 void Player::onStart() {
@@ -54,13 +49,13 @@ void Player::onStart() {
 }
 
 void Player::playKouxue() {
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!isplaywudi && zb) playHp = eng::wrapSub(playHp, zb->direndengji);
     engine().store().setInt("playhp", playHp);
 }
 
 void Player::playxixue() {
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     int32_t bonus = zb ? zb->jinengxixue : 0;
     playHp = eng::wrapAdd(eng::wrapAdd(playXixue, playHp), bonus);
     engine().store().setInt("playhp", playHp);
@@ -114,7 +109,7 @@ void Player::PlayCufaqi() {
     eng::Vec3 there = target->transform().position();
     eng::Quat wanted = eng::Quat::angleZ(headingTo(there.x - me.x, there.y - me.y));
 
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     int32_t wuqi = zb ? zb->wuqi : 1;
     float factor;
     if (wuqi == 1) factor = 0.02f;
@@ -131,7 +126,7 @@ void Player::siwang() {
 void Player::onFixedUpdate() { ++step_; }
 
 void Player::onUpdate() {
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (zb && zb->wuqi == 6) aimLightning();
 
     // Hit-point ceiling; the life-steal purchase goes away once it is reached.

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 #include "platform/ui/Ui.h"
 
 class Player : public eng::Component {
 public:
-    static eng::Ref<Player> _player;
+    static eng::LiveInstance<Player> _player;
     // The live instance; finds and records it when none is recorded.
-    static Player* player();
+    static Player* player() { return _player.get(); }
 
     std::vector<eng::ObjectRef> dr;  // enemies inside the sensing area, in order of entry
     int32_t playHp = 0;

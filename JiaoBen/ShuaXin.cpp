@@ -5,24 +5,19 @@
 #include "platform/store/Store.h"
 #include "JiaoBen/ZidanButton.h"
 
-eng::Ref<ShuaXin> ShuaXin::_shuaxin;
-
-ShuaXin* ShuaXin::shuaxindanli() {
-    if (!_shuaxin) _shuaxin = eng::Engine::current()->findComponent<ShuaXin>();
-    return _shuaxin.get();
-}
+eng::LiveInstance<ShuaXin> ShuaXin::_shuaxin;
 
 void ShuaXin::onCreate() { _shuaxin = this; }
 
 void ShuaXin::onStart() { Num = engine().store().getInt("guaiwushuliang", 2); }
 
 void ShuaXin::shuaxinsudu() {
-    if (static_cast<double>(shuadijiange) > 0.022) {
+    if (static_cast<double>(shuadijiange) > kIntervalFloor) {
         shuadihuafei = eng::wrapAdd(eng::toIntSat(static_cast<double>(shuadihuafei) * 1.15), 1);
         shuadijiange = shuadijiange * 0.95f;
     } else {
-        shuadihuafei = 1299999999;
-        shuadijiange = 0.02f;
+        shuadihuafei = kMaxedPrice;
+        shuadijiange = kFastestInterval;
     }
 }
 
@@ -32,7 +27,7 @@ int64_t ShuaXin::populationCap() const {
 }
 
 void ShuaXin::onUpdate() {
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     int32_t level = zb ? zb->direndengji : 1;
     Num1 = level < 500 ? level / 2 : 250;
     if (!isBoss) return;
@@ -42,9 +37,9 @@ void ShuaXin::onUpdate() {
     timer = 0;  // the attempt is used up even at the cap
 
     if (int64_t(gameObject().children().size()) >= populationCap()) return;
-    DiRen* before = DiRen::_diren.get();
+    DiRen* before = DiRen::direndanli();
     shuaxindiren(engine().random().rangeInt(0, 10));
-    DiRen* made = DiRen::_diren.get();
+    DiRen* made = DiRen::direndanli();
     if (made && made != before) made->gameObject().setParent(&gameObject(), true);
 }
 
@@ -55,7 +50,7 @@ void ShuaXin::shuaxindiren(int point) {
     float dx = rng.rangeFloat(-200, 200);
     float dy = rng.rangeFloat(-200, 200);
 
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     int32_t d = zb ? zb->direndengji : 1;
     const eng::Template* kind;
     if (d <= 150) kind = &dir;

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 
 class ShuaXin : public eng::Component {
 public:
-    static eng::Ref<ShuaXin> _shuaxin;
-    static ShuaXin* shuaxindanli();
+    static eng::LiveInstance<ShuaXin> _shuaxin;
+    static ShuaXin* shuaxindanli() { return _shuaxin.get(); }
 
     eng::Template dir, dir1, dir2;  // the three enemy kinds
     eng::ObjectRef shuaxin, shuaxin1, shuaxin2, shuaxin3, shuaxin4, shuaxin5, shuaxin6, shuaxin7, shuaxin8,
@@ -17,6 +18,12 @@ public:
     float timer = 0;
     float shuadijiange = 0.2f;
     int32_t shuadihuafei = 500;
+    // A step makes spawning faster while the interval is above the floor
+    // (compared in double); the step after pins the fastest interval at a
+    // price no one can pay.
+    static constexpr double kIntervalFloor = 0.022;
+    static constexpr float kFastestInterval = 0.02f;
+    static constexpr int32_t kMaxedPrice = 1299999999;
     bool isBoss = false;
 
     // One interval upgrade without payment.

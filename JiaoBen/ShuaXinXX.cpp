@@ -3,12 +3,7 @@
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
 
-eng::Ref<ShuaXinXX> ShuaXinXX::_shuaxinxinxi;
-
-ShuaXinXX* ShuaXinXX::shuaxinxinxi() {
-    if (!_shuaxinxinxi) _shuaxinxinxi = eng::Engine::current()->findComponent<ShuaXinXX>();
-    return _shuaxinxinxi.get();
-}
+eng::LiveInstance<ShuaXinXX> ShuaXinXX::_shuaxinxinxi;
 
 void ShuaXinXX::onCreate() { _shuaxinxinxi = this; }
 

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 
 class XinXi;
 
 class ShuaXinXX : public eng::Component {
 public:
-    static eng::Ref<ShuaXinXX> _shuaxinxinxi;
-    static ShuaXinXX* shuaxinxinxi();
+    static eng::LiveInstance<ShuaXinXX> _shuaxinxinxi;
+    static ShuaXinXX* shuaxinxinxi() { return _shuaxinxinxi.get(); }
 
     eng::Template xinxx;  // the toast: an object with XinXi and a Label
     eng::Ref<XinXi> xi;   // the XinXi of the scene object "xinxi"

@@ -1,11 +1,6 @@
 #include "JiaoBen/Stick.h"
 
-eng::Ref<Stick> Stick::_stick;
-
-Stick* Stick::stick1() {
-    if (!_stick) _stick = eng::Engine::current()->findComponent<Stick>();
-    return _stick.get();
-}
+eng::LiveInstance<Stick> Stick::_stick;
 
 void Stick::onCreate() { _stick = this; }
 

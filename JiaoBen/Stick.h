@@ -3,12 +3,13 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 #include "platform/ui/Ui.h"
 
 class Stick : public eng::ScrollView {
 public:
-    static eng::Ref<Stick> _stick;
-    static Stick* stick1();
+    static eng::LiveInstance<Stick> _stick;
+    static Stick* stick1() { return _stick.get(); }
 
     float yaoganbanjing = 0;   // radius, canvas units
     eng::Vec3 yaoganweizhi;    // the knob's offset from the centre, at most the radius long

@@ -1,11 +1,6 @@
 #include "JiaoBen/UIzhuanPingMu.h"
 
-eng::Ref<UIzhuanPingMu> UIzhuanPingMu::_uizhuan;
-
-UIzhuanPingMu* UIzhuanPingMu::uizhuan() {
-    if (!_uizhuan) _uizhuan = eng::Engine::current()->findComponent<UIzhuanPingMu>();
-    return _uizhuan.get();
-}
+eng::LiveInstance<UIzhuanPingMu> UIzhuanPingMu::_uizhuan;
 
 void UIzhuanPingMu::onCreate() { _uizhuan = this; }
 

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 #include "platform/ui/Ui.h"
 
 class UIzhuanPingMu : public eng::ScrollView {
 public:
-    static eng::Ref<UIzhuanPingMu> _uizhuan;
-    static UIzhuanPingMu* uizhuan();
+    static eng::LiveInstance<UIzhuanPingMu> _uizhuan;
+    static UIzhuanPingMu* uizhuan() { return _uizhuan.get(); }
 
     float yidongbanjing = 0;  // 0.45 of its own width
 

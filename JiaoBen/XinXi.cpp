@@ -1,11 +1,6 @@
 #include "JiaoBen/XinXi.h"
 
-eng::Ref<XinXi> XinXi::_xinxi;
-
-XinXi* XinXi::xinxi() {
-    if (!_xinxi) _xinxi = eng::Engine::current()->findComponent<XinXi>();
-    return _xinxi.get();
-}
+eng::LiveInstance<XinXi> XinXi::_xinxi;
 
 void XinXi::onCreate() { _xinxi = this; }
 

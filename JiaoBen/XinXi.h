@@ -2,12 +2,13 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 #include "platform/ui/Ui.h"
 
 class XinXi : public eng::Component {
 public:
-    static eng::Ref<XinXi> _xinxi;  // the newest toast
-    static XinXi* xinxi();
+    static eng::LiveInstance<XinXi> _xinxi;  // the newest toast
+    static XinXi* xinxi() { return _xinxi.get(); }
 
     eng::Ref<eng::Label> tex;  // the label showing the message
 

@@ -3,7 +3,7 @@
 #include "JiaoBen/ZidanButton.h"
 
 void Xuanzhuan::onUpdate() {
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!zb) return;
     float step;
     switch (zb->isqianghua05) {

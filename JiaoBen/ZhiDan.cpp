@@ -3,28 +3,7 @@
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ZidanButton.h"
 
-eng::Ref<ZhiDan> ZhiDan::_zidan;
-
-namespace {
-
-// The Player of the object named "player". Every shot asks, so the answer is
-// kept while it still holds rather than searched for among all objects.
-Player* craftPlayer(eng::Engine& e) {
-    static eng::ObjectRef cached;
-    eng::GameObject* o = cached.get();
-    if (!(o && !o->destroying() && o->name() == "player" && o->activeInHierarchy())) {
-        o = e.find("player");
-        cached = o;
-    }
-    return o ? o->getComponent<Player>() : nullptr;
-}
-
-}  // namespace
-
-ZhiDan* ZhiDan::zhidandanli() {
-    if (!_zidan) _zidan = eng::Engine::current()->findComponent<ZhiDan>();
-    return _zidan.get();
-}
+eng::LiveInstance<ZhiDan> ZhiDan::_zidan;
 
 bool ZhiDan::weaponRow(int32_t w, float& lifetime, float& speed) {
     switch (w) {
@@ -40,11 +19,11 @@ bool ZhiDan::weaponRow(int32_t w, float& lifetime, float& speed) {
 void ZhiDan::onCreate() { _zidan = this; }
 
 void ZhiDan::onStart() {
-    if (ZidanButton* zb = ZidanButton::_zidanbutton.get()) weaponRow(zb->wuqi, zidanxiaoshiTime, speed);
+    if (ZidanButton* zb = ZidanButton::zidanbuttondanli()) weaponRow(zb->wuqi, zidanxiaoshiTime, speed);
     engine().destroy(gameObject(), zidanxiaoshiTime);
     // `di` stays empty: nothing reads it, and looking it up by name would cost
     // a search of the whole field for every shot.
-    play = craftPlayer(engine());
+    play = Player::player();
 }
 
 void ZhiDan::onUpdate() {
@@ -54,7 +33,7 @@ void ZhiDan::onUpdate() {
 
 void ZhiDan::onContactBegin(eng::GameObject& other) {
     if (!other.compareTag("diren")) return;
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     // Only the normal rounds stop at an enemy; the weapon of the moment counts.
     if (zb && zb->wuqi == 1) engine().destroy(gameObject());
     if (Player* p = play.get()) p->playxixue();

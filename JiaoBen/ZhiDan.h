@@ -5,14 +5,15 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 
 class DiRen;
 class Player;
 
 class ZhiDan : public eng::Component {
 public:
-    static eng::Ref<ZhiDan> _zidan;  // the newest bullet
-    static ZhiDan* zhidandanli();
+    static eng::LiveInstance<ZhiDan> _zidan;  // the newest bullet
+    static ZhiDan* zhidandanli() { return _zidan.get(); }
 
     eng::Ref<ZhiDan> zhi;
     eng::Ref<DiRen> di;

@@ -14,12 +14,7 @@
 
 using namespace zidanbutton_detail;
 
-eng::Ref<ZidanButton> ZidanButton::_zidanbutton;
-
-ZidanButton* ZidanButton::zidanbuttondanli() {
-    if (!_zidanbutton) _zidanbutton = eng::Engine::current()->findComponent<ZidanButton>();
-    return _zidanbutton.get();
-}
+eng::LiveInstance<ZidanButton> ZidanButton::_zidanbutton;
 
 
 

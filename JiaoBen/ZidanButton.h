@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
 
 class ZidanButton : public eng::Component {
 public:
-    static eng::Ref<ZidanButton> _zidanbutton;
+    static eng::LiveInstance<ZidanButton> _zidanbutton;
     // The live manager; finds and records it when none is recorded.
-    static ZidanButton* zidanbuttondanli();
+    static ZidanButton* zidanbuttondanli() { return _zidanbutton.get(); }
 
     static constexpr int32_t PORTRAIT_REWARD_ID = 1000595;
     static constexpr int32_t LANDSCAPE_REWARD_ID = 1000052;
@@ -103,6 +104,50 @@ public:
     int32_t isqianghua06 = 0;  // lightning chain
     bool zuopaoboo1 = false, zuopaoboo2 = false, zuopaoboo3 = false;
     bool youpaoboo1 = false, youpaoboo2 = false, youpaoboo3 = false;
+
+    // The six weapons, by `wuqi` - 1. A weapon unlocks at `rebirths`
+    // rebirths or `videos` supporter videos, whichever comes first; its
+    // enhancements cost `cost` gems each and `offered` buttons are offered.
+    struct Weapon {
+        const char* name;  // as the menus and toasts call it
+        int32_t ZidanButton::*level;
+        const char* levelKey;
+        int32_t rebirths, videos;  // 0, 0: always open
+        int32_t cost;
+        int32_t offered;
+    };
+    static constexpr Weapon kWeapons[6] = {
+        {"普通武器", &ZidanButton::isqianghua01, "isqianghua01", 0, 0, 5000, 3},
+        {"光学武器", &ZidanButton::isqianghua03, "isqianghua03", 15, 5, 8000, 2},
+        {"刀锋武器", &ZidanButton::isqianghua02, "isqianghua02", 5, 2, 5000, 3},
+        {"爆裂武器", &ZidanButton::isqianghua04, "isqianghua04", 25, 7, 15000, 3},
+        {"旋风武器", &ZidanButton::isqianghua05, "isqianghua05", 35, 10, 20000, 3},
+        {"闪电武器", &ZidanButton::isqianghua06, "isqianghua06", 45, 12, 20000, 3},
+    };
+    static constexpr const Weapon& weapon(int32_t w) { return kWeapons[w - 1]; }
+    // Whether weapon w (1 to 6) is still locked for these counts.
+    static constexpr bool weaponLocked(int32_t w, int32_t rebirths, int32_t videos) {
+        const Weapon& k = weapon(w);
+        return rebirths < k.rebirths && videos < k.videos;
+    }
+
+    // Extra cannons of the normal rounds: the re-creations each one needs,
+    // three on the left, three on the right.
+    static constexpr int32_t kLeftCannonRecreations[3] = {1, 3, 5};
+    static constexpr int32_t kRightCannonRecreations[3] = {2, 4, 6};
+
+    // The shop opens at this many kills while enemies come.
+    static constexpr int32_t kShopKills = 10;
+    // What the shop asks: gems for a wingman and for its upgrade, kills for
+    // one more life steal.
+    static constexpr int32_t kWingmanPrice = 5000;
+    static constexpr int32_t kWingmanUpgradePrice = 8000;
+    static constexpr int32_t kKillsPerLifeSteal = 1000;
+    // A wingman's damage per contact, and what each upgrade adds.
+    static constexpr int32_t kWingmanDamage = 300000;
+    static constexpr int32_t kWingmanDamageStep = 100000;
+    // Automatic buying keeps buying fire rate while the interval is above this.
+    static constexpr double kAutoFireRateFloor = 0.081;
 
     // ---- shop, supporter reward, adverts
     int32_t isLiaojipanduan = 0;
@@ -254,6 +299,8 @@ private:
     void buyUpgradesAutomatically();
     // Shared pieces
     void toast(const std::string& text);
-    void buyEnhancement(int32_t& level, int32_t cost, const char* key, const char* successToast);
+    void buyEnhancement(int32_t w);
+    // Re-creations the next rebirth needs, as the rebirth label shows it.
+    int32_t recreationsForRebirth() const;
     void chooseWeapon(int32_t w);
 };

@@ -1,20 +1,9 @@
 #include "app/Cli.h"
 
-#include <unistd.h>
-
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 
-#include "platform/core/Engine.h"
-#include "scene/GameScene.h"
-#include "app/Headless.h"
-#include "app/Script.h"
-#include "platform/store/Store.h"
-#include "platform/window/Window.h"
+#include "app/App.h"
+#include "app/FrontEnds.h"
 
 namespace app {
 
@@ -190,111 +179,21 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
            only(opt.fontPath.has_value(), "--font", {M::Window, M::Screenshot, M::Script});
 }
 
-namespace {
-
-int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std::ostream& err) {
-    std::ifstream file;
-    std::istream* in = &stdIn;
-    if (opt.scriptFile != "-") {
-        file.open(opt.scriptFile);
-        if (!file) {
-            err << "idleshooter: cannot open the script " << opt.scriptFile << ": " << std::strerror(errno) << '\n';
-            return kExitError;
-        }
-        in = &file;
-    }
-    TempSave temp;  // outlives the engine, so the store is closed before its folder goes
-    const std::string savePath = temp.pathOr(opt.savePath.value_or(""), err);
-    if (savePath.empty()) return kExitError;
-    eng::Engine e;
-    if (!attachStore(e, savePath, err)) return kExitError;
-    if (opt.seed) e.random().seed(*opt.seed);
-    scene::registerGameScene(e);
-    ScriptOptions so;
-    if (opt.fontPath) so.fontPath = *opt.fontPath;
-    if (opt.size) {
-        so.shotWidth = opt.size->first;
-        so.shotHeight = opt.size->second;
-    }
-    Script script(e, out, err, so);
-    int status = script.run(*in);
-    if (!script.quitted() && e.store().dirty()) e.store().commit();
-    out.flush();
-    return status;
-}
-
-int runWindow(const CliOptions& opt, std::ostream& err) {
-    std::string why;
-    if (!eng::Window::displayAvailable(&why)) {
-        err << "idleshooter: " << why << "; try --headless or --screenshot PATH\n";
-        return 1;
-    }
-    eng::Engine e;
-    if (!attachStore(e, opt.savePath ? *opt.savePath : eng::Store::defaultPath(), err)) return kExitError;
-    if (opt.seed) e.random().seed(*opt.seed);
-    scene::registerGameScene(e);
-    if (!e.hasScene(scene::kGameScene) || !e.loadSceneNow(scene::kGameScene)) {
-        err << "idleshooter: the game scene " << scene::kGameScene << " is not in this build yet\n";
-        return kExitError;
-    }
-    eng::WindowOptions wo;
-    if (opt.fontPath) wo.fontPath = *opt.fontPath;
-    eng::Window window(wo);
-    if (!window.renderer().ok()) {
-        if (opt.fontPath) {
-            err << "idleshooter: cannot use the font: " << window.renderer().error() << '\n';
-            return kExitError;
-        }
-        err << "idleshooter: drawing without text: " << window.renderer().error() << '\n';
-    }
-    if (!window.open(&why)) {
-        err << "idleshooter: " << why << "; try --headless or --screenshot PATH\n";
-        return 1;
-    }
-    eng::UiEvents ui(e);
-    int status = window.run(e, ui, [&e](float dt) { e.runFrame(dt); });
-    if (!e.quitting()) e.quit();
-    return status;
-}
-
-}  // namespace
-
 int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     CliOptions opt;
     std::string error;
     if (!parseCli(args, opt, error)) {
-        err << "idleshooter: " << error << " (see idleshooter --help)\n";
+        err << kAppName << ": " << error << " (see " << kAppName << " --help)\n";
         return kExitError;
     }
     switch (opt.mode) {
         case CliOptions::Mode::Help:
             out << usageText();
             return kExitOk;
-        case CliOptions::Mode::Script:
-            return runScript(opt, in, out, err);
-        case CliOptions::Mode::Headless: {
-            HeadlessOptions h;
-            if (opt.seconds) h.seconds = *opt.seconds;
-            h.savePath = opt.savePath ? *opt.savePath : eng::Store::defaultPath();
-            h.seed = opt.seed;
-            h.progress = &err == &std::cerr && ::isatty(STDERR_FILENO);
-            return runHeadless(h, out, err);
-        }
-        case CliOptions::Mode::Screenshot: {
-            ScreenshotOptions s;
-            s.path = opt.screenshotPath;
-            if (opt.seconds) s.seconds = *opt.seconds;
-            if (opt.size) {
-                s.width = opt.size->first;
-                s.height = opt.size->second;
-            }
-            if (opt.savePath) s.savePath = *opt.savePath;
-            if (opt.fontPath) s.fontPath = *opt.fontPath;
-            s.seed = opt.seed;
-            return runScreenshot(s, out, err);
-        }
-        case CliOptions::Mode::Window:
-            return runWindow(opt, err);
+        case CliOptions::Mode::Script: return runScript(opt, in, out, err);
+        case CliOptions::Mode::Headless: return runHeadless(opt, in, out, err);
+        case CliOptions::Mode::Screenshot: return runScreenshot(opt, in, out, err);
+        case CliOptions::Mode::Window: return runWindow(opt, in, out, err);
     }
     return kExitError;
 }

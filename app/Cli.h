@@ -1,8 +1,9 @@
 // The command line of `idleshooter` and the dispatch to its modes: the
 // window (default), --headless, --screenshot PATH, script FILE and --help.
 //
-// Depends on: Headless, Script, the window backend. Offers: runCli for main
-// and parseCli for tests.
+// Depends on: the front ends (FrontEnds.h) and the parsers of App.h. Offers:
+// runCli for main and parseCli for tests. An option is parsed here into
+// CliOptions; the front ends turn it into Session setup.
 #pragma once
 
 #include <cstdint>

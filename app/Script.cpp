@@ -1,14 +1,13 @@
 #include "app/Script.h"
 
-#include <charconv>
 #include <cmath>
 #include <istream>
 #include <limits>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "app/Session.h"
 #include "platform/core/Engine.h"
 #include "scene/GameScene.h"
 #include "platform/core/Numbers.h"
@@ -19,43 +18,10 @@
 
 namespace app {
 
-// ---------------------------------------------------------------- numbers
-
-namespace {
-
-template <class T>
-bool parseWhole(std::string_view s, T& out) {
-    if (s.empty()) return false;
-    T v{};
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size()) return false;
-    out = v;
-    return true;
-}
-
-template <class T>
-bool parseFinite(std::string_view s, T& out) {
-    if (s.empty() || s.front() == '+') return false;
-    T v{};
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
-
-bool parseInt32(std::string_view s, int32_t& out) { return parseWhole(s, out); }
-bool parseUint32(std::string_view s, uint32_t& out) { return parseWhole(s, out); }
-bool parseInt64(std::string_view s, int64_t& out) { return parseWhole(s, out); }
-bool parseFloat(std::string_view s, float& out) { return parseFinite(s, out); }
-bool parseDouble(std::string_view s, double& out) { return parseFinite(s, out); }
-
 // ---------------------------------------------------------------- driver
 
 namespace {
 
-constexpr float kDefaultDt = 1.0f / 60.0f;
 // A guard against a typo running for hours: no single command runs more frames.
 constexpr int64_t kMaxFrames = 100'000'000;
 constexpr int kDragPointer = 1;
@@ -208,16 +174,12 @@ struct Script::Impl {
     }
 
     bool parseFrameTime(const Args& a, size_t i, bool allowZero, float& dt) {
-        dt = kDefaultDt;
+        dt = kFrameTime;
         if (a.size() <= i) return true;
         if (!parseFloat(a[i], dt)) return fail("frame time is not a number: " + a[i]);
         if (dt < 0 || (!allowZero && dt == 0)) return fail("frame time must be " + std::string(allowZero ? "0 or more" : "above 0") + ": " + a[i]);
         return true;
     }
-    void runFrames(int64_t n, float dt) {
-        for (int64_t i = 0; i < n && !e.quitting(); ++i) e.runFrame(dt);
-    }
-
     // ---- actions
 
     bool cmdSeed(const Args& a, std::string&) {
@@ -267,7 +229,7 @@ struct Script::Impl {
         if (n > kMaxFrames) return fail("at most " + std::to_string(kMaxFrames) + " frames at once");
         float dt = 0;
         if (!parseFrameTime(a, 1, true, dt)) return false;
-        runFrames(n, dt);
+        runFrames(e, n, dt);
         return true;
     }
     bool cmdSeconds(const Args& a, std::string&) {
@@ -278,7 +240,7 @@ struct Script::Impl {
         // Frames of dt until s has passed; the small slack keeps 1 s at 60 frames.
         double frames = std::ceil(s / double(dt) - 1e-6);
         if (frames > double(kMaxFrames)) return fail("at most " + std::to_string(kMaxFrames) + " frames at once");
-        runFrames(frames > 0 ? int64_t(frames) : 0, dt);
+        runFrames(e, frames > 0 ? int64_t(frames) : 0, dt);
         return true;
     }
     bool cmdPause(const Args&, std::string&) {
@@ -535,7 +497,7 @@ bool Script::quitted() const { return impl_->quit; }
 
 int Script::run(std::istream& in) {
     // Nothing in a run may depend on when it happens.
-    if (!impl_->e.clock().isSet()) impl_->e.clock().set(kScriptDefaultClock);
+    if (!impl_->e.clock().isSet()) impl_->e.clock().set(kFixedClock);
     std::string line;
     while (std::getline(in, line)) {
         ++impl_->lineNo;

@@ -8,8 +8,9 @@
 // exactly one line on the output stream; errors go to the error stream as
 // `line N: ...`. tests/scenarios/README.md lists the commands.
 //
-// Depends on: Engine, Ui, Render, Store, the game's toast class. Offers:
-// Script (in-process, for tests) and strict number parsing for the command line.
+// Depends on: Engine, Ui, Render, Store, the game's toast class, the frame
+// loop of Session. Offers: Script (in-process, for tests; the command line
+// runs it on a Session).
 #pragma once
 
 #include <cstdint>
@@ -18,25 +19,18 @@
 #include <string>
 #include <string_view>
 
+#include "app/App.h"
+
 namespace eng {
 class Engine;
 }
 
 namespace app {
 
-// Exit statuses of a script run (and of the command line).
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitExpectFailed = 1;
-inline constexpr int kExitError = 2;
-
-// The clock a script starts with unless it sets one (2024-01-01 00:00:00 UTC),
-// so that runs never depend on when they happen.
-inline constexpr double kScriptDefaultClock = 1704067200.0;
-
 struct ScriptOptions {
     std::string fontPath;  // for `screenshot`; empty: found through fontconfig
-    int shotWidth = 540;
-    int shotHeight = 960;
+    int shotWidth = kShotWidth;
+    int shotHeight = kShotHeight;
 };
 
 class Script {
@@ -48,6 +42,7 @@ public:
     Script& operator=(const Script&) = delete;
 
     // Runs every line of `in`; returns kExitOk, kExitExpectFailed or kExitError.
+    // The clock starts at kFixedClock unless it was set before.
     // Stops at the first failed expect or error. A script may be run in parts:
     // line numbers and state (held drag, quit) carry over between calls.
     int run(std::istream& in);
@@ -58,13 +53,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// Strict parsers for outside input: the whole text must be the number, in
-// range (floats and doubles also finite). Decimal only; no leading '+'.
-bool parseInt32(std::string_view s, int32_t& out);
-bool parseUint32(std::string_view s, uint32_t& out);
-bool parseInt64(std::string_view s, int64_t& out);
-bool parseFloat(std::string_view s, float& out);
-bool parseDouble(std::string_view s, double& out);
 
 }  // namespace app

@@ -68,7 +68,7 @@ void setUp(eng::Engine& e, int allowance, int weapon = 1) {
     s.commit();
     scene::registerGameScene(e);
     e.loadSceneNow(scene::kGameScene);
-    ZidanButton* zb = ZidanButton::_zidanbutton.get();
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
     // Keep the field steady: no automatic buying, no automatic level rise.
     zb->zidongbt();
     zb->guaiwuzidongshengjibt();
@@ -114,7 +114,7 @@ Sample measure(eng::Engine& e, int frames) {
     s.pairs = e.physics().touchingPairCount();
     s.bodies = e.physics().bodyCount();
     s.objects = e.objectCount();
-    if (Player* p = Player::_player.get()) s.inRange = p->dr.size();
+    if (Player* p = Player::player()) s.inRange = p->dr.size();
     for (const char* n : {"shandian", "shandian1", "shandian2", "shandian3"})
         if (e.find(n)) ++s.lit;
     return s;
@@ -185,9 +185,9 @@ int main(int argc, char** argv) {
             }
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             long rss1 = currentRssKb();
+            const ZidanButton* zb = ZidanButton::zidanbuttondanli();
             std::printf("long run, weapon %d: %.0f simulated minutes in %.1f s wall (%.1f sim s / wall s), kills %d\n",
-                        weapon, minutes, wall, longFrames * double(kFrame) / wall,
-                        ZidanButton::_zidanbutton->shadishu);
+                        weapon, minutes, wall, longFrames * double(kFrame) / wall, zb ? zb->shadishu : 0);
             std::printf("  after warm-up: RSS %ld KiB, objects %zu, components %zu\n", rss0, objects0, comps0);
             std::printf("  half-way:      RSS %ld KiB\n", rssHalf);
             std::printf("  at the end:    RSS %ld KiB, objects %zu, components %zu, enemies %d\n", rss1,

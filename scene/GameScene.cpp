@@ -3,9 +3,18 @@
 #include <memory>
 
 #include "JiaoBen/ShuaXinXX.h"
-#include "platform/store/Store.h"
 
 namespace scene {
+
+std::string saveRecoveryNote(const eng::StoreRecovery& r) {
+    switch (r.cause) {
+        case eng::StoreRecovery::Cause::None: return {};
+        case eng::StoreRecovery::Cause::Damaged: return r.restored ? "存档已损坏，已从备份恢复" : "存档已损坏，已重新开始";
+        // Without a restore the backup itself was damaged.
+        case eng::StoreRecovery::Cause::Missing: return r.restored ? "存档丢失，已从备份恢复" : "存档已损坏，已重新开始";
+    }
+    return {};
+}
 
 void registerGameScene(eng::Engine& e) {
     // A damaged save is told to the player once, on the first game screen,
@@ -17,7 +26,7 @@ void registerGameScene(eng::Engine& e) {
         wireHud(en);
         wireWorld(en);
         if (*noteShown || !en.hasStore()) return;
-        const std::string& note = en.store().recoveryNote();
+        const std::string note = saveRecoveryNote(en.store().recovery());
         if (note.empty()) return;
         *noteShown = true;
         if (ShuaXinXX* toasts = ShuaXinXX::shuaxinxinxi()) toasts->tanchuang(note);

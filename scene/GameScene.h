@@ -7,7 +7,10 @@
 // halves exist, as editor references would.
 #pragma once
 
+#include <string>
+
 #include "platform/core/Engine.h"
+#include "platform/store/Store.h"
 
 namespace scene {
 
@@ -20,5 +23,9 @@ void wireWorld(eng::Engine& e);  // scene/World.cpp: world references to HUD obj
 
 // Registers "YouXijiemian" with the engine.
 void registerGameScene(eng::Engine& e);
+
+// What the player is told about a save the store had to mend: empty when it
+// opened cleanly. The first game screen shows it as a toast.
+std::string saveRecoveryNote(const eng::StoreRecovery& r);
 
 }  // namespace scene

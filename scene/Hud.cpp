@@ -74,8 +74,8 @@ ButtonNode button(Engine& e, const Node& parent, const std::string& name, Rect r
     auto& b = n.obj->addComponent<Button>();
     b.color = c;
     b.cornerRadius = kCorner;
-    b.outline = Color::rgb(255, 255, 255, 70);
-    b.outlineWidth = 2;
+    b.outline = kButtonEdge;
+    b.outlineWidth = kButtonEdgeWidth;
     return {n, &b};
 }
 
@@ -99,12 +99,14 @@ void bind(const ButtonNode& b, ZidanButton& zb, void (ZidanButton::*handler)()) 
 Node lock(Engine& e, const Node& parent, const std::string& name, Rect over, const std::string& why,
           float size = kFontTiny) {
     Node n = panel(e, parent, name, over, kLockBg, true, kLockEdge);
-    label(e, n, name + "_caption", {over.x + 6, over.y, over.w - 12, over.h}, why, size, kDim);
+    label(e, n, name + "_caption", {over.x + kLockCaptionPad, over.y, over.w - 2 * kLockCaptionPad, over.h}, why, size, kDim);
     return n;
 }
 
 Rect at(float x, float y, Vec2 size) { return {x, y, size.x, size.y}; }
-Rect inset(Rect r, float top, float h) { return {r.x + 10, r.y + r.h - top - h, r.w - 20, h}; }
+Rect inset(Rect r, Strip s) { return {r.x + kStripPad, r.y + r.h - s.top - s.h, r.w - 2 * kStripPad, s.h}; }
+// A rect of a row whose y is measured from the row's.
+Rect inRow(Rect r, float rowY) { return {r.x, rowY + r.y, r.w, r.h}; }
 
 // ---------------------------------------------------------------- parts of the screen
 
@@ -114,16 +116,16 @@ void buildTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
     auto chip = [&](const char* name, Rect r, const char* caption, Color c, Ref<Label>& field,
                     const char* fieldName) {
         Node n = panel(e, bar, name, r, kCardBg);
-        label(e, n, std::string(name) + "_caption", {r.x + 10, r.y, kChipCaptionW, r.h}, caption, kFontTiny, kDim);
-        field = label(e, n, fieldName, {r.x + kChipCaptionW + 10, r.y, r.w - kChipCaptionW - 20, r.h}, "0",
+        label(e, n, std::string(name) + "_caption", {r.x + kChipPad, r.y, kChipCaptionW, r.h}, caption, kFontTiny, kDim);
+        field = label(e, n, fieldName, {r.x + kChipCaptionW + kChipPad, r.y, r.w - kChipCaptionW - 2 * kChipPad, r.h}, "0",
                       kFontValue, c, TextAlign::Left, true);
     };
     chip("jinbikuang", kCoinChip, "金币", kGold, zb.jinbixianshitext, "jinbixianshitext");
     chip("baoshikuang", kGemChip, "宝石", kGem, zb.lvbaoshitextext, "lvbaoshitextext");
     chip("shadikuang", kKillChip, "杀敌", kKill, zb.shadixianshitext, "shadixianshitext");
 
-    label(e, bar, "dengji_caption", {kLevelBox.x, kLevelBox.y, 90, kLevelBox.h}, "等级", kFontTiny, kDim);
-    zb.playdengjiTEXT = label(e, bar, "playdengjiTEXT", {kLevelBox.x + 90, kLevelBox.y, 110, kLevelBox.h}, "0",
+    label(e, bar, "dengji_caption", {kLevelBox.x, kLevelBox.y, kLevelCaptionW, kLevelBox.h}, "等级", kFontTiny, kDim);
+    zb.playdengjiTEXT = label(e, bar, "playdengjiTEXT", {kLevelBox.x + kLevelCaptionW, kLevelBox.y, kLevelValueW, kLevelBox.h}, "0",
                               kFontTitle, kCyan, TextAlign::Left, true);
     Node track = panel(e, bar, "jingyantiao_track", kExpTrack, kBarTrack);
     {
@@ -135,17 +137,17 @@ void buildTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
         img.fillAmount = 0;
         zb.jingyantiao = &img;
     }
-    label(e, bar, "ziyuanbeishu_caption", {kMultiplierBox.x, kMultiplierBox.y, 120, kMultiplierBox.h}, "资源×",
+    label(e, bar, "ziyuanbeishu_caption", {kMultiplierBox.x, kMultiplierBox.y, kMultiplierCaptionW, kMultiplierBox.h}, "资源×",
           kFontTiny, kDim, TextAlign::Right);
     zb.ziyuanbeishuxianshi =
-        label(e, bar, "ziyuanbeishuxianshi", {kMultiplierBox.x + 125, kMultiplierBox.y, 60, kMultiplierBox.h}, "1",
+        label(e, bar, "ziyuanbeishuxianshi", {kMultiplierBox.x + kMultiplierValueX, kMultiplierBox.y, kMultiplierValueW, kMultiplierBox.h}, "1",
               kFontTitle, kGold, TextAlign::Left, true);
     zb.shuangbeixianshi =
-        label(e, bar, "shuangbeixianshi", {kMultiplierBox.x + 185, kMultiplierBox.y, 125, kMultiplierBox.h}, "0秒",
+        label(e, bar, "shuangbeixianshi", {kMultiplierBox.x + kMultiplierTimeX, kMultiplierBox.y, kMultiplierTimeW, kMultiplierBox.h}, "0秒",
               kFontSmall, kDim, TextAlign::Left);
 
-    label(e, bar, "zhenshang_caption", {kBonusBox.x, kBonusBox.y, 150, kBonusBox.h}, "额外伤害", kFontTiny, kDim);
-    zb.zhenshangText = label(e, bar, "zhenshangText", {kBonusBox.x + 155, kBonusBox.y, kBonusBox.w - 155, kBonusBox.h},
+    label(e, bar, "zhenshang_caption", {kBonusBox.x, kBonusBox.y, kBonusCaptionW, kBonusBox.h}, "额外伤害", kFontTiny, kDim);
+    zb.zhenshangText = label(e, bar, "zhenshangText", {kBonusBox.x + kBonusValueX, kBonusBox.y, kBonusBox.w - kBonusValueX, kBonusBox.h},
                              "0", kFontSmall, kKill, TextAlign::Left, true);
     zb.meimiaobaoshitext = label(e, bar, "meimiaobaoshitext", kGemsThisRunBox, "本次累计获得：0", kFontSmall, kGem,
                                  TextAlign::Right);
@@ -156,8 +158,8 @@ void buildUnderTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
     captioned(e, canvas, "tiaozhanboss1", kBossButton, kRed, "挑战BOSS", kFont);
 
     ButtonNode mult = button(e, canvas, "shuangbeiziyuanbut", kMultiplierButton, kOrange);
-    label(e, mult.node, "shuangbeiziyuanbut_caption", inset(kMultiplierButton, 8, 55), "看视频", kFontTiny, kText);
-    label(e, mult.node, "shuangbeiziyuanbut_caption1", inset(kMultiplierButton, 55, 55), "资源翻倍", kFont, kText,
+    label(e, mult.node, "shuangbeiziyuanbut_caption", inset(kMultiplierButton, kMultiplierVideoLine), "看视频", kFontTiny, kText);
+    label(e, mult.node, "shuangbeiziyuanbut_caption1", inset(kMultiplierButton, kMultiplierLine), "资源翻倍", kFont, kText,
           TextAlign::Center, true);
     zb.shuangbeiziyuanbut = mult.button;
     zb.shuangbeisuo = lock(e, canvas, "shuangbeisuo", kMultiplierButton, "剩余时间已满").obj;
@@ -171,11 +173,12 @@ void buildUnderTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
 
 void buildRightColumn(Engine& e, const Node& canvas, ZidanButton& zb) {
     Node card = panel(e, canvas, "zaizaokuang", kRecreationCard, kCardBg);
-    label(e, card, "zaizao_caption", {kRecreationTitle.x, kRecreationTitle.y, 130, kRecreationTitle.h}, "再造",
+    label(e, card, "zaizao_caption", {kRecreationTitle.x, kRecreationTitle.y, kCardTitleW, kRecreationTitle.h}, "再造",
           kFont, kText, TextAlign::Left, true);
     zb.zhuanshengxianshitext =
         label(e, card, "zhuanshengxianshitext",
-              {kRecreationTitle.x + 130, kRecreationTitle.y, kRecreationTitle.w - 140, kRecreationTitle.h}, "0",
+              {kRecreationTitle.x + kCardTitleW, kRecreationTitle.y, kRecreationTitle.w - kCardTitleW - kCardCountPad,
+               kRecreationTitle.h}, "0",
               kFontTitle, kCyan, TextAlign::Right, true);
     zb.zhuanshengtishitext =
         label(e, card, "zhuanshengtishitext", kRecreationGoal, "需要打败10级怪物", kFontTiny, kDim, TextAlign::Left);
@@ -187,10 +190,11 @@ void buildRightColumn(Engine& e, const Node& canvas, ZidanButton& zb) {
     zb.zhuanshengsuo = lock(e, card, "zhuanshengsuo", kRecreationButton, "打败目标怪物\n后可再造").obj;
 
     Node reb = panel(e, canvas, "zhuanshengkuang", kRebirthCard, kCardBg);
-    label(e, reb, "zhuansheng_caption", {kRebirthTitle.x, kRebirthTitle.y, 130, kRebirthTitle.h}, "转生", kFont,
+    label(e, reb, "zhuansheng_caption", {kRebirthTitle.x, kRebirthTitle.y, kCardTitleW, kRebirthTitle.h}, "转生", kFont,
           kText, TextAlign::Left, true);
     zb.zhuanshengxianshitext1 = label(e, reb, "zhuanshengxianshitext1",
-                                      {kRebirthTitle.x + 130, kRebirthTitle.y, kRebirthTitle.w - 140, kRebirthTitle.h},
+                                      {kRebirthTitle.x + kCardTitleW, kRebirthTitle.y,
+                                       kRebirthTitle.w - kCardTitleW - kCardCountPad, kRebirthTitle.h},
                                       "0", kFontTitle, kCyan, TextAlign::Right, true);
     zb.zhuanshengtishitext1 =
         label(e, reb, "zhuanshengtishitext1", kRebirthNeed, "需要再造2", kFontTiny, kDim, TextAlign::Left);
@@ -210,9 +214,9 @@ ObjectRef upgradeCard(Engine& e, const Node& bar, ZidanButton& zb, const char* n
                  Ref<Label>& value, const char* valueName, const char* valueText, Ref<Label>& cost,
                  const char* costName, const char* costText, void (ZidanButton::*handler)()) {
     ButtonNode b = button(e, bar, name, r, kBlue);
-    label(e, b.node, std::string(name) + "_caption", inset(r, 10, 50), title, kFont, kText, TextAlign::Center, true);
-    value = label(e, b.node, valueName, inset(r, 65, 50), valueText, kFontSmall, kCyan);
-    cost = label(e, b.node, costName, inset(r, 118, 50), costText, kFontSmall, kGold, TextAlign::Center, true);
+    label(e, b.node, std::string(name) + "_caption", inset(r, kUpgradeTitle), title, kFont, kText, TextAlign::Center, true);
+    value = label(e, b.node, valueName, inset(r, kUpgradeValue), valueText, kFontSmall, kCyan);
+    cost = label(e, b.node, costName, inset(r, kUpgradeCost), costText, kFontSmall, kGold, TextAlign::Center, true);
     bind(b, zb, handler);
     return b.node.obj;
 }
@@ -238,15 +242,15 @@ void buildBottomBar(Engine& e, const Node& canvas, ZidanButton& zb) {
 
     bind(captioned(e, bar, "zidan05", kLevelDownButton, kBlue, "降级", kFontTitle), zb, &ZidanButton::zidan05);
     Node lv = panel(e, bar, "direndengjikuang", kEnemyLevelBox, kCardBg);
-    label(e, lv, "direndengji_caption", inset(kEnemyLevelBox, 10, 45), "怪物等级", kFontTiny, kDim);
-    zb.direndengjiText = label(e, lv, "direndengjiText", inset(kEnemyLevelBox, 55, 90), "1", kFontValue + 6, kKill,
+    label(e, lv, "direndengji_caption", inset(kEnemyLevelBox, kEnemyLevelCaption), "怪物等级", kFontTiny, kDim);
+    zb.direndengjiText = label(e, lv, "direndengjiText", inset(kEnemyLevelBox, kEnemyLevelValue), "1", kFontEnemyLevel, kKill,
                                TextAlign::Center, true);
     bind(captioned(e, bar, "dianjishengji", kLevelUpButton, kBlue, "升级", kFontTitle), zb,
          &ZidanButton::dianjishengji);
     // While locked it shows the seconds of its count.
     Node lvLock = lock(e, bar, "guaiwudengjisuo", kLevelUpButton, "");
-    label(e, lvLock, "guaiwudengjisuo_caption1", inset(kLevelUpButton, 20, 50), "升级", kFontSmall, kDim);
-    zb.dengjisuotext = label(e, lvLock, "dengjisuotext", inset(kLevelUpButton, 75, 60), "0", kFontTitle, kDim,
+    label(e, lvLock, "guaiwudengjisuo_caption1", inset(kLevelUpButton, kLevelLockCaption), "升级", kFontSmall, kDim);
+    zb.dengjisuotext = label(e, lvLock, "dengjisuotext", inset(kLevelUpButton, kLevelLockCount), "0", kFontTitle, kDim,
                              TextAlign::Center, true);
     zb.guaiwudengjisuo = lvLock.obj;
     lvLock.obj->setActive(false);
@@ -256,9 +260,9 @@ void buildBottomBar(Engine& e, const Node& canvas, ZidanButton& zb) {
                                        kFontSmall, kText, TextAlign::Center, true);
     bind(rise, zb, &ZidanButton::guaiwuzidongshengjibt);
     ButtonNode buy = button(e, bar, "zidongbt", kAutoBuyButton, kGreen);
-    zb.zidongtext = label(e, buy.node, "zidongtext", {kAutoBuyButton.x + 6, kAutoBuyButton.y, kAutoBuyButton.w - 12,
-                                                      kAutoBuyButton.h},
-                          "自动升级:开", kFontTiny + 2, kText, TextAlign::Center, true);
+    zb.zidongtext = label(e, buy.node, "zidongtext", {kAutoBuyButton.x + kAutoBuyCaptionPad, kAutoBuyButton.y,
+                                                      kAutoBuyButton.w - 2 * kAutoBuyCaptionPad, kAutoBuyButton.h},
+                          "自动升级:开", kFontAutoBuy, kText, TextAlign::Center, true);
     bind(buy, zb, &ZidanButton::zidongbt);
     zb.zidongbut = buy.node.obj;
 
@@ -270,14 +274,14 @@ void buildBottomBar(Engine& e, const Node& canvas, ZidanButton& zb) {
     bind(captioned(e, bar, "gezhongshengji", menuRect(1), kBlue, "强化"), zb, &ZidanButton::gezhongshengji);
     // Shop, skills and reincarnation open with their own features.
     captioned(e, bar, "shangdianbut", menuRect(2), kGreen, "商店");
-    zb.shangdiansuo = lock(e, bar, "shangdiansuo", menuRect(2), "开始后\n杀敌10\n解锁").obj;
+    zb.shangdiansuo = lock(e, bar, "shangdiansuo", menuRect(2), "开始后\n杀敌" + std::to_string(ZidanButton::kShopKills) + "\n解锁").obj;
     captioned(e, bar, "Jineng", menuRect(3), kPurple, "技能");
     captioned(e, bar, "Zhenshangmianban1000BT", menuRect(4), kRed, "轮回");
 }
 
 Node window(Engine& e, const Node& parent, const char* name, Rect r, const char* title) {
     Node w = panel(e, parent, name, r, kWindowBg, true, kWindowEdge);
-    label(e, w, std::string(name) + "_title", {r.x + 20, r.y + r.h - 85, r.w - 40, 70}, title, kFontTitle, kText,
+    label(e, w, std::string(name) + "_title", {r.x + kWindowTitlePad, r.y + r.h - kWindowTitleTop, r.w - 2 * kWindowTitlePad, kWindowTitleH}, title, kFontTitle, kText,
           TextAlign::Center, true);
     w.obj->setActive(false);
     return w;
@@ -287,30 +291,30 @@ void buildWeaponChoice(Engine& e, const Node& layer, ZidanButton& zb) {
     Node w = window(e, layer, "wuqixuanzbt", kMenuWindow, "选择武器");
     struct Choice {
         const char* name;
-        const char* caption;
+        int32_t weapon;
         void (ZidanButton::*handler)();
         const char* lockName;
-        const char* unlock;
+        ObjectRef* lockField;
     };
     const Choice choices[6] = {
-        {"putongwuqi", "普通武器", &ZidanButton::putongwuqi, nullptr, nullptr},
-        {"ziyanwuqi", "刀锋武器", &ZidanButton::ziyanwuqi, "ziyansuo", "转生5次\n或支持2次解锁"},
-        {"jiguangwuqi", "光学武器", &ZidanButton::jiguangwuqi, "jiguangsuo", "转生15次\n或支持5次解锁"},
-        {"baoliewuqibt", "爆裂武器", &ZidanButton::baoliewuqibt, "baoliesuo", "转生25次\n或支持7次解锁"},
-        {"xuanfengbt", "旋风武器", &ZidanButton::xuanfengbt, "xuanfengsuo", "转生35次\n或支持10次解锁"},
-        {"Shandian", "闪电武器", &ZidanButton::Shandian, "shandiansuo", "转生45次\n或支持12次解锁"},
+        {"putongwuqi", 1, &ZidanButton::putongwuqi, nullptr, nullptr},
+        {"ziyanwuqi", 3, &ZidanButton::ziyanwuqi, "ziyansuo", &zb.ziyansuo},
+        {"jiguangwuqi", 2, &ZidanButton::jiguangwuqi, "jiguangsuo", &zb.jiguangsuo},
+        {"baoliewuqibt", 4, &ZidanButton::baoliewuqibt, "baoliesuo", &zb.baoliesuo},
+        {"xuanfengbt", 5, &ZidanButton::xuanfengbt, "xuanfengsuo", &zb.xuanfengsuo},
+        {"Shandian", 6, &ZidanButton::Shandian, "shandiansuo", &zb.shandiansuo},
     };
     for (int i = 0; i < 6; ++i) {
         const Choice& c = choices[i];
+        const ZidanButton::Weapon& k = ZidanButton::weapon(c.weapon);
         const Rect r = at(kChoiceColX[i % 2], kChoiceRowY[i / 2], kChoiceSize);
-        bind(captioned(e, w, c.name, r, kBlue, c.caption, kFontTitle), zb, c.handler);
+        bind(captioned(e, w, c.name, r, kBlue, k.name, kFontTitle), zb, c.handler);
         if (!c.lockName) continue;
-        ObjectRef l = lock(e, w, c.lockName, r, std::string(c.caption) + "\n" + c.unlock, kFontSmall).obj;
-        if (c.lockName == std::string("ziyansuo")) zb.ziyansuo = l;
-        if (c.lockName == std::string("jiguangsuo")) zb.jiguangsuo = l;
-        if (c.lockName == std::string("baoliesuo")) zb.baoliesuo = l;
-        if (c.lockName == std::string("xuanfengsuo")) zb.xuanfengsuo = l;
-        if (c.lockName == std::string("shandiansuo")) zb.shandiansuo = l;
+        *c.lockField = lock(e, w, c.lockName, r,
+                            std::string(k.name) + "\n转生" + std::to_string(k.rebirths) + "次\n或支持" +
+                                std::to_string(k.videos) + "次解锁",
+                            kFontSmall)
+                           .obj;
     }
     bind(captioned(e, w, "wuqifanhui", kChoiceBack, kGrey, "返回", kFontTitle), zb, &ZidanButton::wuqifanhui);
     zb.wuqixuanzbt = w.obj;
@@ -319,42 +323,42 @@ void buildWeaponChoice(Engine& e, const Node& layer, ZidanButton& zb) {
 void buildEnhancements(Engine& e, const Node& layer, ZidanButton& zb) {
     Node w = window(e, layer, "gezhongshengjibt", kMenuWindow, "武器强化");
     struct Row {
-        const char* weapon;
-        int cost;
+        int32_t weapon;
         void (ZidanButton::*handler)();
         const char* names[3];
         ObjectRef* fields[3];
     };
     const Row rows[6] = {
-        {"普通武器", 5000, &ZidanButton::qianghua001, {"qianghuabt01", "qianghuabt001", "qianghuabt002"},
+        {1, &ZidanButton::qianghua001, {"qianghuabt01", "qianghuabt001", "qianghuabt002"},
          {&zb.qianghuabt01, &zb.qianghuabt001, &zb.qianghuabt002}},
-        {"光学武器", 8000, &ZidanButton::qianghua003, {"jiguangqianghuabt01", "jiguangqianghuabt02", nullptr},
+        {2, &ZidanButton::qianghua003, {"jiguangqianghuabt01", "jiguangqianghuabt02", nullptr},
          {&zb.jiguangqianghuabt01, &zb.jiguangqianghuabt02, nullptr}},
-        {"刀锋武器", 5000, &ZidanButton::qianghua002, {"ziyanqianghua01bt", "ziyanqianghua02bt", "ziyanqianghua03bt"},
+        {3, &ZidanButton::qianghua002, {"ziyanqianghua01bt", "ziyanqianghua02bt", "ziyanqianghua03bt"},
          {&zb.ziyanqianghua01bt, &zb.ziyanqianghua02bt, &zb.ziyanqianghua03bt}},
-        {"爆裂武器", 15000, &ZidanButton::qianghua004,
+        {4, &ZidanButton::qianghua004,
          {"baolieqianghuabt01", "baolieqianghuabt02", "baolieqianghuabt03"},
          {&zb.baolieqianghuabt01, &zb.baolieqianghuabt02, &zb.baolieqianghuabt03}},
-        {"旋风武器", 20000, &ZidanButton::qianghua005,
+        {5, &ZidanButton::qianghua005,
          {"xuanfengqianghuabt01", "xuanfengqianghuabt02", "xuanfengqianghuabt03"},
          {&zb.xuanfengqianghuabt01, &zb.xuanfengqianghuabt02, &zb.xuanfengqianghuabt03}},
-        {"闪电武器", 20000, &ZidanButton::Qianghua006,
+        {6, &ZidanButton::Qianghua006,
          {"shandianqianghuabt01", "shandianqianghuabt02", "shandianqianghuabt03"},
          {&zb.shandianqianghuabt01, &zb.shandianqianghuabt02, &zb.shandianqianghuabt03}},
     };
     for (int i = 0; i < 6; ++i) {
         const Row& row = rows[i];
+        const ZidanButton::Weapon& weapon = ZidanButton::weapon(row.weapon);
         const float y = kEnhanceTopY - static_cast<float>(i) * kEnhanceRowStep;
         label(e, w, std::string("qianghua_row") + std::to_string(i), {kEnhanceName.x, y, kEnhanceName.w, kEnhanceRowH},
-              row.weapon, kFont, kText, TextAlign::Left, true);
-        for (int k = 0; k < 3; ++k) {
+              weapon.name, kFont, kText, TextAlign::Left, true);
+        for (int k = 0; k < weapon.offered && k < 3; ++k) {
             if (!row.names[k]) continue;
             const Rect r{kEnhanceButtonX[k], y, kEnhanceButtonW, kEnhanceRowH};
             ButtonNode b = button(e, w, row.names[k], r, kGreen);
-            label(e, b.node, std::string(row.names[k]) + "_caption", inset(r, 6, 52),
+            label(e, b.node, std::string(row.names[k]) + "_caption", inset(r, kEnhanceCaption),
                   "强化" + std::to_string(k + 1), kFontSmall, kText, TextAlign::Center, true);
-            label(e, b.node, std::string(row.names[k]) + "_cost", inset(r, 58, 46),
-                  std::to_string(row.cost) + "宝石", kFontTiny, kGem);
+            label(e, b.node, std::string(row.names[k]) + "_cost", inset(r, kEnhanceCost),
+                  std::to_string(weapon.cost) + "宝石", kFontTiny, kGem);
             bind(b, zb, row.handler);
             *row.fields[k] = b.node.obj;
         }
@@ -366,43 +370,42 @@ void buildEnhancements(Engine& e, const Node& layer, ZidanButton& zb) {
 // Shop: wingmen, the magic circle, kill trades and the supporter video.
 // Its handlers come with the shop itself.
 void buildShop(Engine& e, const Node& layer, ZidanButton& zb) {
-    const Rect& W = kShopWindow;
-    Node w = window(e, layer, "goumai", W, "商店");
-    const float x0 = W.x + 40, colW = 440, x1 = W.x + W.w - 40 - colW;
-    zb.liaojishanghaiText = label(e, w, "liaojishanghaiText", {x0, 1420, W.w - 80, 60}, "攻击力：30万", kFontSmall,
-                                  kKill, TextAlign::Center, true);
-    zb.mailiaojibt = captioned(e, w, "mailiaojibt", {x0, 1260, colW, 140}, kGreen, "购买僚机\n5000宝石").node.obj;
+    Node w = window(e, layer, "goumai", kShopWindow, "商店");
+    zb.liaojishanghaiText = label(e, w, "liaojishanghaiText", kWingmanDamageLine, "攻击力：" + std::to_string(ZidanButton::kWingmanDamage / 10000) + "万", kFontSmall, kKill,
+                                  TextAlign::Center, true);
+    zb.mailiaojibt = captioned(e, w, "mailiaojibt", kBuyWingmanButton, kGreen, "购买僚机\n" + std::to_string(ZidanButton::kWingmanPrice) + "宝石").node.obj;
     zb.qianghualiaojibt =
-        captioned(e, w, "qianghualiaojibt", {x1, 1260, colW, 140}, kGreen, "强化僚机\n8000宝石").node.obj;
+        captioned(e, w, "qianghualiaojibt", kUpgradeWingmanButton, kGreen, "强化僚机\n" + std::to_string(ZidanButton::kWingmanUpgradePrice) + "宝石").node.obj;
 
-    const Rect circle{x0, 1080, colW, 140};
-    zb.mofazhenlingqubt = captioned(e, w, "mofazhenlingqubt", circle, kPurple, "领取魔法阵").node.obj;
-    zb.mofazhensuo = lock(e, w, "mofazhensuo", circle, "看一次支持视频\n后可领取", kFontSmall).obj;
-    const Rect support{x1, 1080, colW, 140};
-    ButtonNode sup = captioned(e, w, "loadRewardVideoVerticalButton", support, kOrange, "支持作者\n看视频领奖励");
+    zb.mofazhenlingqubt = captioned(e, w, "mofazhenlingqubt", kMagicCircleButton, kPurple, "领取魔法阵").node.obj;
+    zb.mofazhensuo = lock(e, w, "mofazhensuo", kMagicCircleButton, "看一次支持视频\n后可领取", kFontSmall).obj;
+    ButtonNode sup =
+        captioned(e, w, "loadRewardVideoVerticalButton", kSupporterButton, kOrange, "支持作者\n看视频领奖励");
     zb.loadRewardVideoVerticalButton = sup.button;
-    Node supLock = lock(e, w, "zichizuozhesuo", support, "");
-    zb.zhichizuozheshijiantext =
-        label(e, supLock, "zhichizuozheshijiantext", support, "0.0秒", kFontTitle, kDim, TextAlign::Center, true);
+    Node supLock = lock(e, w, "zichizuozhesuo", kSupporterButton, "");
+    zb.zhichizuozheshijiantext = label(e, supLock, "zhichizuozheshijiantext", kSupporterButton, "0.0秒", kFontTitle,
+                                       kDim, TextAlign::Center, true);
     zb.zichizuozhesuo = supLock.obj;
     supLock.obj->setActive(false);
 
-    zb.mai1_bt = captioned(e, w, "mai1_bt", {x0, 900, colW, 140}, kBlue, "1000杀敌\n换吸血+1").node.obj;
-    captioned(e, w, "mai2", {x1, 900, colW, 140}, kBlue, "全部杀敌\n换血量上限");
+    zb.mai1_bt = captioned(e, w, "mai1_bt", kLifeStealTradeButton, kBlue, std::to_string(ZidanButton::kKillsPerLifeSteal) + "杀敌\n换吸血+1").node.obj;
+    captioned(e, w, "mai2", kHealthTradeButton, kBlue, "全部杀敌\n换血量上限");
 
-    captioned(e, w, "shangdianfanhuiBut", {W.x + 350, 600, 300, 130}, kGrey, "返回", kFontTitle);
+    captioned(e, w, "shangdianfanhuiBut", kShopBack, kGrey, "返回", kFontTitle);
     zb.goumai = w.obj;
 }
 
 void buildSkills(Engine& e, const Node& layer, ZidanButton& zb) {
-    const Rect& W = kSkillWindow;
-    Node w = window(e, layer, "jinengmianbanwuti", W, "技能");
-    label(e, w, "xianyoujinengdian_caption", {W.x + 40, 1420, 200, 60}, "剩余点数", kFontTiny, kDim, TextAlign::Left);
-    zb.xianyoujinengdianTEXT =
-        label(e, w, "xianyoujinengdianTEXT", {W.x + 240, 1420, 200, 60}, "0", kFontTitle, kGold, TextAlign::Left, true);
-    label(e, w, "yiyongjinengdian_caption", {W.x + 520, 1420, 200, 60}, "已用点数", kFontTiny, kDim, TextAlign::Left);
-    zb.yiyongjinengdianshuText = label(e, w, "yiyongjinengdianshuText", {W.x + 720, 1420, 200, 60}, "0", kFontTitle,
-                                       kText, TextAlign::Left, true);
+    Node w = window(e, layer, "jinengmianbanwuti", kSkillWindow, "技能");
+    label(e, w, "xianyoujinengdian_caption", at(kSkillsLeftCaptionX, kSkillHeaderY, kSkillHeaderSize), "剩余点数",
+          kFontTiny, kDim, TextAlign::Left);
+    zb.xianyoujinengdianTEXT = label(e, w, "xianyoujinengdianTEXT", at(kSkillsLeftX, kSkillHeaderY, kSkillHeaderSize),
+                                     "0", kFontTitle, kGold, TextAlign::Left, true);
+    label(e, w, "yiyongjinengdian_caption", at(kSkillsUsedCaptionX, kSkillHeaderY, kSkillHeaderSize), "已用点数",
+          kFontTiny, kDim, TextAlign::Left);
+    zb.yiyongjinengdianshuText = label(e, w, "yiyongjinengdianshuText",
+                                       at(kSkillsUsedX, kSkillHeaderY, kSkillHeaderSize), "0", kFontTitle, kText,
+                                       TextAlign::Left, true);
     struct Skill {
         const char* caption;
         const char* max;
@@ -424,53 +427,55 @@ void buildSkills(Engine& e, const Node& layer, ZidanButton& zb) {
     };
     for (int i = 0; i < 8; ++i) {
         const Skill& s = skills[i];
-        const float y = 1300 - static_cast<float>(i) * 100;
-        Node row = panel(e, w, std::string("jineng_row") + std::to_string(i), {W.x + 30, y, W.w - 60, 90}, kCardBg);
-        label(e, row, std::string(s.handler) + "_caption", {W.x + 50, y, 380, 90}, s.caption, kFont, kText,
+        const float y = kSkillTopY - static_cast<float>(i) * kSkillRowStep;
+        Node row = panel(e, w, std::string("jineng_row") + std::to_string(i), inRow(kSkillRow, y), kCardBg);
+        label(e, row, std::string(s.handler) + "_caption", inRow(kSkillName, y), s.caption, kFont, kText,
               TextAlign::Left, true);
-        *s.field = label(e, row, s.fieldName, {W.x + 440, y, 150, 90}, "0", kFontTitle, kCyan, TextAlign::Right, true);
-        label(e, row, std::string(s.handler) + "_max", {W.x + 595, y, 150, 90}, s.max, kFontSmall, kDim,
-              TextAlign::Left);
-        captioned(e, row, s.handler, {W.x + W.w - 190, y - 5, 150, 100}, kGreen, "＋", kFontValue);
+        *s.field = label(e, row, s.fieldName, inRow(kSkillPoints, y), "0", kFontTitle, kCyan, TextAlign::Right, true);
+        label(e, row, std::string(s.handler) + "_max", inRow(kSkillMax, y), s.max, kFontSmall, kDim, TextAlign::Left);
+        captioned(e, row, s.handler, inRow(kSkillPlus, y), kGreen, "＋", kFontValue);
     }
-    ButtonNode reset = captioned(e, w, "chongzhijinengbt", {W.x + 40, 455, 440, 125}, kOrange, "看视频\n重置技能点");
+    ButtonNode reset = captioned(e, w, "chongzhijinengbt", kSkillResetButton, kOrange, "看视频\n重置技能点");
     zb.chongzhijinengbt = reset.button;
-    captioned(e, w, "JinengFanhui", {W.x + W.w - 480, 455, 440, 125}, kGrey, "返回", kFontTitle);
+    captioned(e, w, "JinengFanhui", kSkillBack, kGrey, "返回", kFontTitle);
     zb.jinengmianbanwuti = w.obj;
 }
 
 void buildReincarnation(Engine& e, const Node& layer, ZidanButton& zb) {
-    const Rect& W = kSmallWindow;
-    Node w = window(e, layer, "zhenshang1000mianban", W, "轮回");
-    label(e, w, "zhenshang1000_info", {W.x + 30, 1160, W.w - 60, 100},
-          "怪物等级1000以上可轮回\n转生次数化为永久伤害", kFontSmall, kDim);
-    zb.chongzhi1000bt = captioned(e, w, "chongzhi1000bt", {W.x + 40, 960, 340, 150}, kOrange, "1000档\n看视频轮回").button;
-    zb.chongzhi2000bt =
-        captioned(e, w, "chongzhi2000bt", {W.x + W.w - 380, 960, 340, 150}, kOrange, "2000档\n看视频轮回").button;
-    captioned(e, w, "Zhenshangfanhuibt", {W.x + 250, 790, 300, 130}, kGrey, "返回", kFontTitle);
+    Node w = window(e, layer, "zhenshang1000mianban", kSmallWindow, "轮回");
+    label(e, w, "zhenshang1000_info", kReincarnationInfo, "怪物等级1000以上可轮回\n转生次数化为永久伤害", kFontSmall,
+          kDim);
+    zb.chongzhi1000bt = captioned(e, w, "chongzhi1000bt", at(kSmallLeftX, kReincarnationButtonY, kSmallButton),
+                                  kOrange, "1000档\n看视频轮回")
+                            .button;
+    zb.chongzhi2000bt = captioned(e, w, "chongzhi2000bt", at(kSmallRightX, kReincarnationButtonY, kSmallButton),
+                                  kOrange, "2000档\n看视频轮回")
+                            .button;
+    captioned(e, w, "Zhenshangfanhuibt", kReincarnationBack, kGrey, "返回", kFontTitle);
     zb.zhenshang1000mianban = w.obj;
 }
 
 void buildOffline(Engine& e, const Node& layer, ZidanButton& zb) {
-    const Rect& W = kSmallWindow;
-    Node ok = window(e, layer, "lixianchuangkou", W, "离线收益");
-    label(e, ok, "lixiantex", {W.x + 30, 1100, W.w - 60, 160}, "", kFontSmall, kText);
-    captioned(e, ok, "Lixianbut", {W.x + 40, 800, 340, 150}, kGreen, "领取", kFontTitle);
-    zb.wubei = captioned(e, ok, "wubei", {W.x + W.w - 380, 800, 340, 150}, kOrange, "看视频\n5倍领取").button;
+    Node ok = window(e, layer, "lixianchuangkou", kSmallWindow, "离线收益");
+    label(e, ok, "lixiantex", kOfflineText, "", kFontSmall, kText);
+    captioned(e, ok, "Lixianbut", at(kSmallLeftX, kOfflineButtonY, kSmallButton), kGreen, "领取", kFontTitle);
+    zb.wubei =
+        captioned(e, ok, "wubei", at(kSmallRightX, kOfflineButtonY, kSmallButton), kOrange, "看视频\n5倍领取").button;
     zb.lixianchuangkou = ok.obj;
 
-    Node fail = window(e, layer, "lixianshibai", W, "离线收益");
-    label(e, fail, "lixianshibaitex", {W.x + 30, 1100, W.w - 60, 160}, "", kFontSmall, kText);
-    captioned(e, fail, "lixianshibaibut", {W.x + 230, 800, 340, 150}, kGreen, "领取", kFontTitle);
+    Node fail = window(e, layer, "lixianshibai", kSmallWindow, "离线收益");
+    label(e, fail, "lixianshibaitex", kOfflineText, "", kFontSmall, kText);
+    captioned(e, fail, "lixianshibaibut", at(kOfflineFailedCollectX, kOfflineButtonY, kSmallButton), kGreen, "领取",
+              kFontTitle);
     zb.lixianshibai = fail.obj;
 }
 
 // The death panel; its buttons get their handlers with the death itself.
 void buildDeath(Engine& e, const Node& layer, ZidanButton& zb) {
-    const Rect& W = kSmallWindow;
-    Node w = window(e, layer, "sile", W, "你被击败了");
-    captioned(e, w, "silebut1", {W.x + 40, 900, 340, 150}, kGrey, "重新开始", kFontTitle);
-    zb.fuhuo1bt = captioned(e, w, "fuhuo1bt", {W.x + W.w - 380, 900, 340, 150}, kOrange, "看视频\n复活").button;
+    Node w = window(e, layer, "sile", kSmallWindow, "你被击败了");
+    captioned(e, w, "silebut1", at(kSmallLeftX, kDeathButtonY, kSmallButton), kGrey, "重新开始", kFontTitle);
+    zb.fuhuo1bt =
+        captioned(e, w, "fuhuo1bt", at(kSmallRightX, kDeathButtonY, kSmallButton), kOrange, "看视频\n复活").button;
 }
 
 // The toast template: a dark strip with one line of text.

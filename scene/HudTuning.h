@@ -14,6 +14,7 @@ namespace scene::hud {
 
 using eng::Color;
 using eng::Rect;
+using eng::Vec2;
 
 // ---------------------------------------------------------------- colours
 
@@ -54,6 +55,22 @@ inline constexpr float kFontToast = 36;
 
 inline constexpr float kCorner = 18;
 inline constexpr float kEdge = 3;
+inline constexpr Color kButtonEdge = Color::rgb(255, 255, 255, 70);
+inline constexpr float kButtonEdgeWidth = 2;
+inline constexpr float kLockCaptionPad = 6;  // left and right of a lock's line
+
+// A band of a rect, measured down from its top; the band keeps kStripPad
+// from the rect's sides.
+struct Strip {
+    float top;
+    float h;
+};
+inline constexpr float kStripPad = 10;
+
+// Window titles.
+inline constexpr float kWindowTitlePad = 20;
+inline constexpr float kWindowTitleTop = 85;
+inline constexpr float kWindowTitleH = 70;
 
 // ---------------------------------------------------------------- top bar
 
@@ -62,19 +79,35 @@ inline constexpr Rect kCoinChip{20, 1805, 340, 100};
 inline constexpr Rect kGemChip{370, 1805, 340, 100};
 inline constexpr Rect kKillChip{720, 1805, 340, 100};
 inline constexpr float kChipCaptionW = 100;  // "金币" etc. at the left of a chip
+inline constexpr float kChipPad = 10;
 
 inline constexpr Rect kLevelBox{20, 1725, 200, 70};      // "等级" and the player level
+inline constexpr float kLevelCaptionW = 90;
+inline constexpr float kLevelValueW = 110;
 inline constexpr Rect kExpTrack{235, 1742, 500, 36};     // the experience bar
 inline constexpr Rect kMultiplierBox{750, 1725, 310, 70};  // "资源×N" and its remaining time
+inline constexpr float kMultiplierCaptionW = 120;
+inline constexpr float kMultiplierValueX = 125;  // from the box's left
+inline constexpr float kMultiplierValueW = 60;
+inline constexpr float kMultiplierTimeX = 185;
+inline constexpr float kMultiplierTimeW = 125;
 
 inline constexpr Rect kBonusBox{20, 1635, 500, 75};      // "真伤" flat damage bonus
+inline constexpr float kBonusCaptionW = 150;
+inline constexpr float kBonusValueX = 155;  // from the box's left
 inline constexpr Rect kGemsThisRunBox{530, 1635, 530, 75};  // gems from the trickle this run
 
 // Under the bar: the boss challenge (left) and the multiplier video (right).
 inline constexpr Rect kBossButton{20, 1490, 280, 115};
 inline constexpr Rect kMultiplierButton{760, 1490, 300, 115};
+inline constexpr Strip kMultiplierVideoLine{8, 55};  // "看视频"
+inline constexpr Strip kMultiplierLine{55, 55};      // "资源翻倍"
 
 // ---------------------------------------------------------------- right column
+
+// Title and count on the top line of both cards.
+inline constexpr float kCardTitleW = 130;
+inline constexpr float kCardCountPad = 10;  // right of the count
 
 inline constexpr Rect kRecreationCard{760, 1120, 300, 350};
 inline constexpr Rect kRecreationTitle{775, 1410, 270, 50};
@@ -106,6 +139,9 @@ inline constexpr Rect kBottomBar{0, 0, 1080, 620};
 inline constexpr Rect kDamageButton{20, 420, 335, 180};
 inline constexpr Rect kSpawnButton{372, 420, 335, 180};
 inline constexpr Rect kFireButton{725, 420, 335, 180};
+inline constexpr Strip kUpgradeTitle{10, 50};
+inline constexpr Strip kUpgradeValue{65, 50};
+inline constexpr Strip kUpgradeCost{118, 50};
 
 // Row of the enemy level and the automatic switches.
 inline constexpr Rect kLevelDownButton{20, 240, 150, 160};
@@ -113,6 +149,14 @@ inline constexpr Rect kEnemyLevelBox{180, 240, 300, 160};
 inline constexpr Rect kLevelUpButton{490, 240, 150, 160};
 inline constexpr Rect kAutoRiseButton{655, 240, 200, 160};
 inline constexpr Rect kAutoBuyButton{870, 240, 190, 160};
+inline constexpr Strip kEnemyLevelCaption{10, 45};
+inline constexpr Strip kEnemyLevelValue{55, 90};
+inline constexpr float kFontEnemyLevel = kFontValue + 6;
+// The raise button's lock: its caption and the seconds of its count.
+inline constexpr Strip kLevelLockCaption{20, 50};
+inline constexpr Strip kLevelLockCount{75, 60};
+inline constexpr float kAutoBuyCaptionPad = 6;
+inline constexpr float kFontAutoBuy = kFontTiny + 2;
 
 // Row of the menus.
 inline constexpr float kMenuRowY = 40;
@@ -139,12 +183,66 @@ inline constexpr float kEnhanceRowH = 110;
 inline constexpr Rect kEnhanceName{70, 0, 270, 110};  // y from the row
 inline constexpr float kEnhanceButtonX[3] = {350, 575, 800};
 inline constexpr float kEnhanceButtonW = 210;
+inline constexpr Strip kEnhanceCaption{6, 52};
+inline constexpr Strip kEnhanceCost{58, 46};
 inline constexpr Rect kEnhanceBack{390, 665, 300, 110};
 
-// ---------------------------------------------------------------- windows
+// ---------------------------------------------------------------- shop
 
 inline constexpr Rect kShopWindow{40, 560, 1000, 1040};
+// Two columns of buttons under the wingmen's damage line.
+inline constexpr float kShopPad = 40;
+inline constexpr float kShopColumnW = 440;
+inline constexpr float kShopButtonH = 140;
+inline constexpr float kShopLeftX = kShopWindow.x + kShopPad;
+inline constexpr float kShopRightX = kShopWindow.x + kShopWindow.w - kShopPad - kShopColumnW;
+inline constexpr Rect kWingmanDamageLine{kShopLeftX, 1420, kShopWindow.w - 2 * kShopPad, 60};
+inline constexpr Rect kBuyWingmanButton{kShopLeftX, 1260, kShopColumnW, kShopButtonH};
+inline constexpr Rect kUpgradeWingmanButton{kShopRightX, 1260, kShopColumnW, kShopButtonH};
+inline constexpr Rect kMagicCircleButton{kShopLeftX, 1080, kShopColumnW, kShopButtonH};
+inline constexpr Rect kSupporterButton{kShopRightX, 1080, kShopColumnW, kShopButtonH};
+inline constexpr Rect kLifeStealTradeButton{kShopLeftX, 900, kShopColumnW, kShopButtonH};
+inline constexpr Rect kHealthTradeButton{kShopRightX, 900, kShopColumnW, kShopButtonH};
+inline constexpr Rect kShopBack{kShopWindow.x + 350, 600, 300, 130};
+
+// ---------------------------------------------------------------- skills
+
 inline constexpr Rect kSkillWindow{40, 440, 1000, 1160};
+// Header: points left and points used, each a caption and a value.
+inline constexpr float kSkillHeaderY = 1420;
+inline constexpr Vec2 kSkillHeaderSize{200, 60};
+inline constexpr float kSkillsLeftCaptionX = kSkillWindow.x + 40;
+inline constexpr float kSkillsLeftX = kSkillWindow.x + 240;
+inline constexpr float kSkillsUsedCaptionX = kSkillWindow.x + 520;
+inline constexpr float kSkillsUsedX = kSkillWindow.x + 720;
+// One row per skill; y of these rects is from the row's.
+inline constexpr float kSkillTopY = 1300;
+inline constexpr float kSkillRowStep = 100;
+inline constexpr Rect kSkillRow{kSkillWindow.x + 30, 0, kSkillWindow.w - 60, 90};
+inline constexpr Rect kSkillName{kSkillWindow.x + 50, 0, 380, 90};
+inline constexpr Rect kSkillPoints{kSkillWindow.x + 440, 0, 150, 90};
+inline constexpr Rect kSkillMax{kSkillWindow.x + 595, 0, 150, 90};
+inline constexpr Rect kSkillPlus{kSkillWindow.x + kSkillWindow.w - 190, -5, 150, 100};
+inline constexpr Rect kSkillResetButton{kSkillWindow.x + 40, 455, 440, 125};
+inline constexpr Rect kSkillBack{kSkillWindow.x + kSkillWindow.w - 480, 455, 440, 125};
+
+// ---------------------------------------------------------------- small windows
+
 inline constexpr Rect kSmallWindow{140, 760, 800, 600};  // reincarnation, offline, death
+inline constexpr Vec2 kSmallButton{340, 150};
+inline constexpr float kSmallLeftX = kSmallWindow.x + 40;
+inline constexpr float kSmallRightX = kSmallWindow.x + kSmallWindow.w - 40 - kSmallButton.x;
+inline constexpr float kSmallTextX = kSmallWindow.x + 30;
+inline constexpr float kSmallTextW = kSmallWindow.w - 60;
+
+inline constexpr Rect kReincarnationInfo{kSmallTextX, 1160, kSmallTextW, 100};
+inline constexpr float kReincarnationButtonY = 960;
+inline constexpr Rect kReincarnationBack{kSmallWindow.x + 250, 790, 300, 130};
+
+inline constexpr Rect kOfflineText{kSmallTextX, 1100, kSmallTextW, 160};
+inline constexpr float kOfflineButtonY = 800;
+inline constexpr float kOfflineFailedCollectX = kSmallWindow.x + 230;  // alone, in the middle
+
+inline constexpr float kDeathButtonY = 900;
 
 }  // namespace scene::hud

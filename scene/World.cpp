@@ -350,17 +350,18 @@ void buildCamera(Engine& e) {
 
 void buildGrid(Engine& e) {
     GameObject& grid = e.createObject("beijing");
-    const float w = 2 * 1150, h = 2 * 1900;
+    const float fx = PlayYiDong::kFieldHalfWidth, fy = PlayYiDong::kFieldHalfHeight;
+    const float w = 2 * fx, h = 2 * fy;
     int i = 0;
-    for (float x = -1150; x <= 1150 + 1; x += kGridStep) {
+    for (float x = -fx; x <= fx + 1; x += kGridStep) {
         GameObject& l = child(grid, "xian" + std::to_string(i++), {x, 0, 0});
         sprite(l, Shape::Rectangle, {kGridLine, h}, kGridColour, kOrderGrid);
     }
-    for (float y = -1900; y <= 1900 + 1; y += kGridStep) {
+    for (float y = -fy; y <= fy + 1; y += kGridStep) {
         GameObject& l = child(grid, "xian" + std::to_string(i++), {0, y, 0});
         sprite(l, Shape::Rectangle, {w, kGridLine}, kGridColour, kOrderGrid);
     }
-    const Vec3 edges[4] = {{-1150, 0, 0}, {1150, 0, 0}, {0, -1900, 0}, {0, 1900, 0}};
+    const Vec3 edges[4] = {{-fx, 0, 0}, {fx, 0, 0}, {0, -fy, 0}, {0, fy, 0}};
     for (int k = 0; k < 4; ++k) {
         GameObject& l = child(grid, "bianjie" + std::to_string(k), edges[k]);
         Vec2 size = k < 2 ? Vec2{12, h + 12} : Vec2{w + 12, 12};

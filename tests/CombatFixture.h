@@ -30,10 +30,10 @@ protected:
         presets(e.store());
         scene::registerGameScene(e);
         ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
-        zb = ZidanButton::_zidanbutton.get();
-        player = Player::_player.get();
-        spawner = ShuaXin::_shuaxin.get();
-        launcher = FaSheQi::_fasheqi.get();
+        zb = ZidanButton::zidanbuttondanli();
+        player = Player::player();
+        spawner = ShuaXin::shuaxindanli();
+        launcher = FaSheQi::fasheqidanli();
         ASSERT_NE(zb, nullptr);
         ASSERT_NE(player, nullptr);
         ASSERT_NE(spawner, nullptr);

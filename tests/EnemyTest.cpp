@@ -23,12 +23,12 @@ namespace {
 class EnemyTest : public CombatField {};
 
 float lastPopup() {
-    Direnkouxuetanchuang* p = Direnkouxuetanchuang::_direnkouxuetanchuang.get();
+    Direnkouxuetanchuang* p = Direnkouxuetanchuang::Drenkouxuetanchuang();
     return p ? p->kouxueliang : NAN;
 }
 
 std::string lastPopupText() {
-    Direnkouxuetanchuang* p = Direnkouxuetanchuang::_direnkouxuetanchuang.get();
+    Direnkouxuetanchuang* p = Direnkouxuetanchuang::Drenkouxuetanchuang();
     return p && p->quxuetext ? p->quxuetext->text : "<none>";
 }
 
@@ -474,10 +474,10 @@ TEST_F(EnemyTest, EachHitShowsItsOwnRisingNumberForAMoment) {
     noBonuses();
     zb->zidanshanghai = 12.34f;
     d.direnkouxue();
-    Direnkouxuetanchuang* first = Direnkouxuetanchuang::_direnkouxuetanchuang.get();
+    Direnkouxuetanchuang* first = Direnkouxuetanchuang::Drenkouxuetanchuang();
     zb->zidanshanghai = 7;
     d.direnkouxue();
-    Direnkouxuetanchuang* second = Direnkouxuetanchuang::_direnkouxuetanchuang.get();
+    Direnkouxuetanchuang* second = Direnkouxuetanchuang::Drenkouxuetanchuang();
     ASSERT_NE(first, second);
     EXPECT_EQ(first->quxuetext->text, "-12.3");
     EXPECT_EQ(second->quxuetext->text, "-7.0");

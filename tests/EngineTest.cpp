@@ -2,11 +2,14 @@
 // scenes of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
 
 using namespace eng;
 
@@ -30,7 +33,10 @@ public:
     void onFixedUpdate() override { ++fixedUpdates; }
     void onDestroy() override { record("destroy " + gameObject().name()); }
     void onQuit() override { record("quit " + gameObject().name()); }
-    void bump() { ++bumps; }
+    void bump() {
+        ++bumps;
+        record("bump " + gameObject().name());
+    }
     const ClassInfo& classInfo() const override {
         static const ClassInfo info = eng::classInfo<Recorder>("Recorder", {{"bump", &Recorder::bump}});
         return info;
@@ -40,10 +46,21 @@ public:
 // Records itself as the newest instance when created, as the game's classes do.
 class Newest : public Component {
 public:
-    static Ref<Newest> newest;
+    static LiveInstance<Newest> newest;
     void onCreate() override { newest = this; }
 };
-Ref<Newest> Newest::newest;
+LiveInstance<Newest> Newest::newest;
+
+// Never records itself: its live instance is only ever found through the engine.
+class Unrecorded : public Component {
+public:
+    static LiveInstance<Unrecorded> live;
+};
+LiveInstance<Unrecorded> Unrecorded::live;
+
+long countOf(const std::vector<std::string>& events, const std::string& what) {
+    return std::count(events.begin(), events.end(), what);
+}
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -131,12 +148,17 @@ TEST_F(EngineTest, DelayedCallByUnknownNameIsLoggedNotCalled) {
 }
 
 TEST_F(EngineTest, PendingCallDiesWithItsObject) {
-    GameObject& o = e.createObject("o");
-    auto& rec = o.addComponent<Recorder>();
-    rec.invoke("bump", 0.2f);
-    e.destroy(o);
-    frames(60);  // would crash or call into freed memory under the sanitizers
-    SUCCEED();
+    GameObject& doomed = e.createObject("doomed");
+    doomed.addComponent<Recorder>().invoke("bump", 0.2f);
+    e.createObject("kept").addComponent<Recorder>().invoke("bump", 0.2f);
+    e.destroy(doomed);
+    frames(1);
+    // The freed slots go to the next object made: the call must not follow them.
+    e.createObject("successor").addComponent<Recorder>();
+    frames(60);
+    EXPECT_EQ(countOf(events, "bump doomed"), 0);
+    EXPECT_EQ(countOf(events, "bump successor"), 0);
+    EXPECT_EQ(countOf(events, "bump kept"), 1);
 }
 
 struct DestroyCase {
@@ -345,18 +367,16 @@ TEST_F(EngineTest, FindingByNameTagAndClass) {
     EXPECT_EQ(e.countWithTag("diren"), 1);  // a destroyed object is never handed out
     EXPECT_EQ(e.find("enemy"), &b);
 
-    // A kept answer is handed out only while it still holds.
-    ObjectRef memo;
-    EXPECT_EQ(e.findWithTag("diren", memo), &b);
+    EXPECT_EQ(e.findWithTag("diren"), &b);
     GameObject& c = e.createObject("enemy");
     c.setTag("diren");
     b.setActive(false);
-    EXPECT_EQ(e.findWithTag("diren", memo), &c) << "hidden";
+    EXPECT_EQ(e.findWithTag("diren"), &c) << "hidden";
     b.setActive(true);
     c.setTag("zidan");
-    EXPECT_EQ(e.findWithTag("diren", memo), &b) << "retagged";
+    EXPECT_EQ(e.findWithTag("diren"), &b) << "retagged";
     e.destroy(b);
-    EXPECT_EQ(e.findWithTag("diren", memo), nullptr) << "destroyed";
+    EXPECT_EQ(e.findWithTag("diren"), nullptr) << "destroyed";
     const ClassInfo* info = ClassInfo::byName("Recorder");
     ASSERT_NE(info, nullptr);
     ASSERT_NE(info->find("bump"), nullptr);
@@ -375,4 +395,152 @@ TEST_F(EngineTest, ChildTransformsFollowTheParent) {
     c.setParent(nullptr);  // keeps the world position
     EXPECT_NEAR(c.transform().position().y, 10, 1e-3);
     EXPECT_NEAR(c.transform().eulerAngles().z, 90, 1e-3);
+}
+
+// ---------------------------------------------------------------- frame order
+
+TEST_F(EngineTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    struct Adder : Component {
+        bool added = false;
+        void onUpdate() override {
+            if (added) return;
+            added = true;
+            record("adding");
+            gameObject().addComponent<Recorder>();
+        }
+    };
+    GameObject& host = e.createObject("host");
+    host.addComponent<Adder>();
+    frames(1, 0.02f);
+    // Created inside the call, but not updated in the phase that was running.
+    EXPECT_EQ(events, (std::vector<std::string>{"adding", "create host"}));
+    auto* rec = host.getComponent<Recorder>();
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->fixedUpdates, 0);
+    frames(1, 0.02f);
+    EXPECT_EQ(events, (std::vector<std::string>{"adding", "create host", "start host", "update host"}));
+    EXPECT_EQ(rec->fixedUpdates, 1);  // the next frame's fixed step came after its start
+}
+
+TEST_F(EngineTest, ObjectDestroyedEarlierInTheFrameRunsOutTheFrame) {
+    struct Killer : Component {
+        ObjectRef target;
+        void onFixedUpdate() override {
+            if (GameObject* t = target.get(); t && !t->destroying()) {
+                record("kill");
+                engine().destroy(*t);
+            }
+        }
+        void onUpdate() override {
+            record(std::string("handle ") + (target ? "live" : "empty") + ", found " +
+                   (engine().find("victim") ? "yes" : "no"));
+        }
+    };
+    GameObject& victim = e.createObject("victim");
+    victim.addComponent<Recorder>();
+    ObjectRef ref(&victim);
+    e.createObject("killer").addComponent<Killer>().target = ref;
+    events.clear();
+    frames(1, 0.02f);
+    EXPECT_EQ(events, (std::vector<std::string>{"start victim", "kill", "update victim", "handle live, found no",
+                                                "destroy victim"}));
+    EXPECT_FALSE(ref);
+    events.clear();
+    frames(1, 0.02f);
+    EXPECT_EQ(events, (std::vector<std::string>{"handle empty, found no"}));
+}
+
+struct InFrameCase {
+    const char* call;
+    std::function<void(Engine&)> make;
+};
+class RefusedInsideAFrame : public EngineTest, public ::testing::WithParamInterface<InFrameCase> {};
+
+TEST_P(RefusedInsideAFrame, BetweenFrameCallFromAHookIsLoggedAndIgnored) {
+    struct Caller : Component {
+        std::function<void(Engine&)> make;
+        void onUpdate() override {
+            if (auto m = std::exchange(make, nullptr)) m(engine());
+        }
+    };
+    e.registerScene("s", [](Engine& en) { en.createObject("fresh"); });
+    GameObject& o = e.createObject("caller");
+    o.addComponent<Caller>().make = GetParam().make;
+    o.addComponent<Recorder>();
+    ObjectRef ref(&o);
+    frames(1);
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(e.find("fresh"), nullptr);
+    EXPECT_EQ(countOf(events, "destroy caller"), 0);
+    EXPECT_EQ(e.time().frameCount, 1u);
+    EXPECT_TRUE(e.log().contains(std::string(GetParam().call) + ": refused inside a frame"));
+    // Between frames the same engine takes it.
+    ASSERT_TRUE(e.loadSceneNow("s"));
+    EXPECT_FALSE(ref);
+    EXPECT_NE(e.find("fresh"), nullptr);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Calls, RefusedInsideAFrame,
+    ::testing::Values(InFrameCase{"loadSceneNow", [](Engine& en) { EXPECT_FALSE(en.loadSceneNow("s")); }},
+                      InFrameCase{"clear", [](Engine& en) { en.clear(); }},
+                      InFrameCase{"runFrame", [](Engine& en) { en.runFrame(0.02f); }}),
+    [](const ::testing::TestParamInfo<InFrameCase>& i) { return std::string(i.param.call); });
+
+// ---------------------------------------------------------------- live instances
+
+TEST_F(EngineTest, LiveInstanceIsTheRecordOrElseTheFirstShownLiveOne) {
+    EXPECT_EQ(Unrecorded::live.get(), nullptr) << "none made";
+    GameObject& hidden = e.createObject("hidden");
+    hidden.setActive(false);
+    hidden.addComponent<Unrecorded>();
+    EXPECT_EQ(Unrecorded::live.get(), nullptr) << "only a hidden one";
+    GameObject& a = e.createObject("a");
+    auto& ua = a.addComponent<Unrecorded>();
+    GameObject& b = e.createObject("b");
+    auto& ub = b.addComponent<Unrecorded>();
+    EXPECT_EQ(Unrecorded::live.get(), &ua);
+    e.destroy(a);
+    frames(1);
+    EXPECT_EQ(Unrecorded::live.get(), &ub) << "found again once the record reads empty";
+
+    // A self-recording class hands out its newest, and an older one once that goes.
+    auto& first = e.createObject("first").addComponent<Newest>();
+    GameObject& second = e.createObject("second");
+    auto& newer = second.addComponent<Newest>();
+    EXPECT_EQ(Newest::newest.get(), &newer);
+    e.destroy(second);
+    frames(1);
+    EXPECT_EQ(Newest::newest.get(), &first);
+}
+
+TEST(EngineHandles, HandlesOfOneEngineReadEmptyUnderTheNext) {
+    ObjectRef obj;
+    Ref<Newest> comp;
+    {
+        Engine first;
+        GameObject& o = first.createObject("o");
+        comp = &o.addComponent<Newest>();
+        obj = &o;
+        ASSERT_TRUE(obj);
+        ASSERT_EQ(Newest::newest.get(), comp.get());
+    }
+    EXPECT_FALSE(obj) << "no engine";
+    EXPECT_EQ(Newest::newest.get(), nullptr);
+
+    Engine second;
+    GameObject& o = second.createObject("o");  // the same slots as before
+    o.setActive(false);
+    auto& hiddenOne = o.addComponent<Newest>();
+    EXPECT_FALSE(obj);
+    EXPECT_FALSE(comp);
+    EXPECT_EQ(Newest::newest.get(), nullptr) << "the old record is not this engine's";
+    o.setActive(true);  // its created hook records it
+    EXPECT_EQ(Newest::newest.get(), &hiddenOne);
+    EXPECT_FALSE(comp);
+}
+
+TEST(EngineDeathTest, SecondEngineEndsTheProcessInEveryBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Engine first;
+    EXPECT_DEATH({ Engine second; }, "only one Engine");
 }

@@ -249,7 +249,7 @@ TEST_F(PlayerTest, InPlayTheTargetFollowsWhicheverListedEnemyIsNearestNow) {
 // ---------------------------------------------------------------- movement
 
 TEST_F(PlayerTest, JoystickVectorIsTheKnobOffsetClampedToItsRadius) {
-    Stick* stick = Stick::_stick.get();
+    Stick* stick = Stick::stick1();
     ASSERT_NE(stick, nullptr);
     const float r = stick->yaoganbanjing;
     ASSERT_GT(r, 0);
@@ -278,8 +278,8 @@ TEST_F(PlayerTest, JoystickVectorIsTheKnobOffsetClampedToItsRadius) {
 }
 
 TEST_F(PlayerTest, CraftMovesByTheJoystickAndStopsOnRelease) {
-    Stick* stick = Stick::_stick.get();
-    PlayYiDong* move = PlayYiDong::_playyidong.get();
+    Stick* stick = Stick::stick1();
+    PlayYiDong* move = PlayYiDong::playyidong();
     ASSERT_NE(move, nullptr);
     craft->transform().setPosition({0, 0, 0});
     frames(10);
@@ -312,7 +312,9 @@ TEST_F(PlayerTest, CraftStaysInTheFieldWhileCameraAndSpawnPointsStopShortOfItsEd
 
     eng::Camera* cam = eng::Camera::main();
     ASSERT_NE(cam, nullptr);
-    eng::GameObject* holder = PlayYiDong::_playyidong->shuaguaidian.get();
+    PlayYiDong* move = PlayYiDong::playyidong();
+    ASSERT_NE(move, nullptr);
+    eng::GameObject* holder = move->shuaguaidian.get();
     ASSERT_NE(holder, nullptr);
     const float camZ = cam->transform().position().z;
     craft->transform().setPosition({1150, -1900, 0});

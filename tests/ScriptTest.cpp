@@ -19,7 +19,7 @@
 #include "JiaoBen/XinXi.h"
 
 using namespace eng;
-using app::kScriptDefaultClock;
+using app::kFixedClock;
 using app::Script;
 using app::ScriptOptions;
 

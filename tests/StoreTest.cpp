@@ -30,9 +30,7 @@ namespace fs = std::filesystem;
 using eng::Log;
 using eng::Store;
 
-const std::string kNoteRestored = "存档已损坏，已从备份恢复";
-const std::string kNoteFresh = "存档已损坏，已重新开始";
-const std::string kNoteMissingRestored = "存档丢失，已从备份恢复";
+using Cause = eng::StoreRecovery::Cause;
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -93,7 +91,7 @@ protected:
         auto s = open();
         EXPECT_NE(s, nullptr) << allLines(log_);
         if (s) {
-            EXPECT_EQ(s->recoveryNote(), "") << allLines(log_);
+            EXPECT_FALSE(s->recovery().happened()) << allLines(log_);
         }
         return s;
     }
@@ -125,7 +123,7 @@ TEST_P(StoreSemanticsTest, MissingKeysGiveTheDefault) {
     EXPECT_FALSE(store_->hasInt("nope"));
     EXPECT_FALSE(store_->hasFloat("nope"));
     EXPECT_FALSE(store_->dirty());
-    EXPECT_EQ(store_->recoveryNote(), "");
+    EXPECT_FALSE(store_->recovery().happened());
 }
 
 TEST_P(StoreSemanticsTest, IntsAndFloatsAreSeparatePerKey) {
@@ -326,7 +324,7 @@ TEST_F(StoreFileTest, OpenKeepsABackupOfTheGoodFileWalIncluded) {
     fs::copy_file(path_ + ".bak", dir_ / "copy" / "save.db");
     auto copy = Store::open((dir_ / "copy" / "save.db").string(), log_);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->recoveryNote(), "");
+    EXPECT_FALSE(copy->recovery().happened());
     EXPECT_EQ(copy->getInt("a", 0), 1);
     EXPECT_EQ(copy->getFloat("b", 0.f), 2.5f);
 }
@@ -376,7 +374,9 @@ TEST_F(StoreFileTest, MissingFileIsRestoredFromTheBackup) {
     fs::remove(path_);
     auto s = open();
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->recoveryNote(), kNoteMissingRestored);
+    EXPECT_EQ(s->recovery().cause, Cause::Missing);
+    EXPECT_TRUE(s->recovery().restored);
+    EXPECT_EQ(s->recovery().movedAside, "") << "nothing was there to move";
     EXPECT_EQ(s->getInt("a", 0), 7);
 }
 
@@ -393,13 +393,14 @@ TEST(StoreDefaultPathTest, FollowsXdgDataHomeThenHome) {
 
     ::setenv("HOME", "/home/player", 1);
     ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
-    EXPECT_EQ(Store::defaultPath(), "/data/xdg/idleshooter/save.db");
+    EXPECT_EQ(Store::defaultPath("idleshooter"), "/data/xdg/idleshooter/save.db");
+    EXPECT_EQ(Store::defaultPath("another-game"), "/data/xdg/another-game/save.db");
     ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(Store::defaultPath(), "/home/player/.local/share/idleshooter/save.db");
+    EXPECT_EQ(Store::defaultPath("idleshooter"), "/home/player/.local/share/idleshooter/save.db");
     ::setenv("XDG_DATA_HOME", "", 1);
-    EXPECT_EQ(Store::defaultPath(), "/home/player/.local/share/idleshooter/save.db");
+    EXPECT_EQ(Store::defaultPath("idleshooter"), "/home/player/.local/share/idleshooter/save.db");
     ::setenv("XDG_DATA_HOME", "relative/dir", 1);  // ignored: XDG base directories must be absolute
-    EXPECT_EQ(Store::defaultPath(), "/home/player/.local/share/idleshooter/save.db");
+    EXPECT_EQ(Store::defaultPath("idleshooter"), "/home/player/.local/share/idleshooter/save.db");
 
     restore("XDG_DATA_HOME", xdg);
     restore("HOME", home);
@@ -625,12 +626,14 @@ TEST_P(StoreDamageTest, IsMovedAsideAndRecovered) {
     EXPECT_EQ(readFile(aside), damaged);
     EXPECT_TRUE(hasErrorContaining(log_, "is damaged")) << allLines(log_);
     EXPECT_TRUE(hasErrorContaining(log_, aside)) << allLines(log_);
+    EXPECT_EQ(s->recovery().cause, Cause::Damaged);
+    EXPECT_EQ(s->recovery().movedAside, aside);
+    EXPECT_FALSE(s->recovery().reason.empty());
+    EXPECT_EQ(s->recovery().restored, c.withBackup);
     if (c.withBackup) {
-        EXPECT_EQ(s->recoveryNote(), kNoteRestored);
         EXPECT_EQ(s->getInt("a", 0), 1);
         EXPECT_EQ(s->getInt("some/rather/long/key/name/number/399", 0), 1);
     } else {
-        EXPECT_EQ(s->recoveryNote(), kNoteFresh);
         EXPECT_FALSE(s->hasInt("a"));
     }
     s->setInt("after", 5);
@@ -669,7 +672,9 @@ TEST_F(StoreFileTest, DamagedBackupIsMovedAsideToo) {
     writeFile(path_ + ".bak", "backup garbage");
     auto s = open();
     ASSERT_NE(s, nullptr) << allLines(log_);
-    EXPECT_EQ(s->recoveryNote(), kNoteFresh);
+    EXPECT_EQ(s->recovery().cause, Cause::Damaged);
+    EXPECT_FALSE(s->recovery().restored);
+    EXPECT_EQ(s->recovery().movedAside, path_ + ".corrupt-1");
     EXPECT_FALSE(s->hasInt("a"));
     EXPECT_EQ(readFile(path_ + ".corrupt-1"), "garbage garbage garbage");
     EXPECT_EQ(readFile(path_ + ".bak.corrupt-1"), "backup garbage");
@@ -692,7 +697,7 @@ std::string frameKey(bool withDeleteAll, int frame, int j) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     Log log;
     auto s = Store::open(path, log);
-    if (!s || !s->recoveryNote().empty()) ::_exit(2);
+    if (!s || s->recovery().happened()) ::_exit(2);
     int frame = s->getInt("frame", 0);
     for (int i = 0; i < 1000000; ++i) {
         ++frame;
@@ -752,7 +757,7 @@ TEST_P(StoreKillTest, KilledMidStreamLeavesOneWholeFrame) {
         log_.clear();
         auto s = open();
         ASSERT_NE(s, nullptr) << allLines(log_);
-        ASSERT_EQ(s->recoveryNote(), "") << allLines(log_);
+        ASSERT_FALSE(s->recovery().happened()) << allLines(log_);
         const int frame = s->getInt("frame", -1);
         EXPECT_GE(frame, acked);  // every acknowledged commit is there
         EXPECT_GT(frame, lastSeen);

@@ -445,8 +445,9 @@ bool writeBackup(sqlite3* db, const std::string& bak, std::string& err) {
 
 class SqliteStore final : public Store {
 public:
-    SqliteStore(sqlite3* db, Log* log, std::unique_ptr<Log> ownLog, std::string path, std::string note, Maps maps)
-        : db_(db), log_(log), ownLog_(std::move(ownLog)), path_(std::move(path)), note_(std::move(note)),
+    SqliteStore(sqlite3* db, Log* log, std::unique_ptr<Log> ownLog, std::string path, StoreRecovery recovery,
+                Maps maps)
+        : db_(db), log_(log), ownLog_(std::move(ownLog)), path_(std::move(path)), recovery_(std::move(recovery)),
           maps_(std::move(maps)) {}
 
     ~SqliteStore() override {
@@ -524,7 +525,7 @@ public:
     }
 
     bool dirty() const override { return pendingDeleteAll_ || !pending_[kInt].empty() || !pending_[kFloat].empty(); }
-    const std::string& recoveryNote() const override { return note_; }
+    const StoreRecovery& recovery() const override { return recovery_; }
     const std::string& path() const override { return path_; }
 
 private:
@@ -571,7 +572,7 @@ private:
     Log* log_;
     std::unique_ptr<Log> ownLog_;
     std::string path_;
-    std::string note_;
+    StoreRecovery recovery_;
     Maps maps_;
     KeySet pending_[2];
     bool pendingDeleteAll_ = false;
@@ -607,7 +608,7 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
     }
 
     const std::string bak = path + ".bak";
-    std::string note;
+    StoreRecovery recovery;
     sqlite3* db = nullptr;
     Maps maps;
     bool cleanOpen = false;
@@ -630,13 +631,15 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
             }
             std::string what = "store: the save file " + path + " is damaged (" + c.reason +
                                "); it was moved aside to " + aside;
+            recovery.cause = StoreRecovery::Cause::Damaged;
+            recovery.movedAside = aside;
+            recovery.reason = c.reason;
             std::string why;
             if (restoreBackup(path, bak, why)) {
                 log.error(what + " and the backup " + bak + " was restored");
-                note = "存档已损坏，已从备份恢复";
+                recovery.restored = true;
             } else {
                 log.error(what + "; " + why + ", so the store starts empty");
-                note = "存档已损坏，已重新开始";
                 if (!createFresh(path, err)) {
                     log.error("store: " + err);
                     return nullptr;
@@ -655,15 +658,17 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
             }
             log.error("store: the save file " + path + " is missing but its journal was there; moved it aside to " +
                       aside);
+            recovery.movedAside = aside;
         }
         std::string why;
         if (exists(bak)) {
+            recovery.cause = StoreRecovery::Cause::Missing;
             if (restoreBackup(path, bak, why)) {
                 log.error("store: the save file " + path + " is missing; the backup " + bak + " was restored");
-                note = "存档丢失，已从备份恢复";
+                recovery.restored = true;
             } else {
                 log.error("store: the save file " + path + " is missing and " + why + ", so the store starts empty");
-                note = "存档已损坏，已重新开始";
+                recovery.reason = why;
             }
         }
         if (!exists(path)) {
@@ -672,7 +677,7 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
                 log.error("store: " + err);
                 return nullptr;
             }
-            if (note.empty()) log.info("store: created a new save file " + path);
+            if (!recovery.happened()) log.info("store: created a new save file " + path);
         }
     }
 
@@ -683,7 +688,7 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
             return nullptr;
         }
     }
-    auto store = std::make_unique<SqliteStore>(db, &log, nullptr, path, note, std::move(maps));
+    auto store = std::make_unique<SqliteStore>(db, &log, nullptr, path, std::move(recovery), std::move(maps));
     if (std::string err = store->prepare(true); !err.empty()) {
         log.error("store: cannot use the save file " + path + ": " + err);
         return nullptr;
@@ -708,23 +713,24 @@ std::unique_ptr<Store> Store::inMemory() {
     }
     auto ownLog = std::make_unique<Log>();
     Log* log = ownLog.get();
-    auto store = std::make_unique<SqliteStore>(db, log, std::move(ownLog), ":memory:", "", Maps{});
+    auto store = std::make_unique<SqliteStore>(db, log, std::move(ownLog), ":memory:", StoreRecovery{}, Maps{});
     if (!store->prepare(false).empty()) return nullptr;
     return store;
 }
 
-std::string Store::defaultPath() {
+std::string Store::defaultPath(std::string_view folder) {
+    const std::string tail = "/" + std::string(folder) + "/save.db";
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // XDG base directories must be absolute; a relative one is ignored.
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/idleshooter/save.db";
+    if (xdg && xdg[0] == '/') return std::string(xdg) + tail;
     std::string home;
     if (const char* h = std::getenv("HOME"); h && h[0]) {
         home = h;
     } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
         home = pw->pw_dir;
     }
-    if (home.empty()) return "idleshooter/save.db";
-    return home + "/.local/share/idleshooter/save.db";
+    if (home.empty()) return tail.substr(1);
+    return home + "/.local/share" + tail;
 }
 
 }  // namespace eng

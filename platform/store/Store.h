@@ -9,7 +9,8 @@
 //
 // A file that is not a sound store (garbage, truncated, wrong schema) is moved
 // aside (never deleted or overwritten), the newest backup is restored if there
-// is one, else the store starts empty; recoveryNote() says what happened.
+// is one, else the store starts empty; recovery() says what happened, for the
+// caller to tell the player in its own words.
 // At each successful open a backup copy of the (good) file is kept beside it.
 #pragma once
 
@@ -21,6 +22,21 @@
 
 namespace eng {
 
+// What open() found wrong with the save file and what it did about it.
+struct StoreRecovery {
+    enum class Cause {
+        None,     // the file opened cleanly (or is new, with no backup beside it)
+        Damaged,  // the file was not a sound store
+        Missing,  // the file was gone but a backup was there
+    };
+    Cause cause = Cause::None;
+    bool restored = false;   // the backup was put in its place; else the store starts empty
+    std::string movedAside;  // where the damaged file (or a stray journal) went; may be set with Cause::None
+    std::string reason;      // why the file (or the backup) could not be used
+
+    bool happened() const { return cause != Cause::None; }
+};
+
 class Store {
 public:
     // Opens (creating folders and file as needed). Never fails for a bad file;
@@ -28,9 +44,9 @@ public:
     static std::unique_ptr<Store> open(const std::string& path, Log& log);
     // A store that lives in memory only (tests).
     static std::unique_ptr<Store> inMemory();
-    // The default file: $XDG_DATA_HOME/idleshooter/save.db, or
-    // ~/.local/share/idleshooter/save.db.
-    static std::string defaultPath();
+    // The default file of the application whose data folder is `folder`:
+    // $XDG_DATA_HOME/<folder>/save.db, or ~/.local/share/<folder>/save.db.
+    static std::string defaultPath(std::string_view folder);
 
     virtual ~Store() = default;
     virtual int getInt(std::string_view key, int def) const = 0;
@@ -44,9 +60,8 @@ public:
     // when the write failed; the changes stay buffered for the next commit.
     virtual bool commit() = 0;
     virtual bool dirty() const = 0;
-    // Empty when the file opened cleanly; otherwise a short message for the
-    // player saying the save was damaged and what was done about it.
-    virtual const std::string& recoveryNote() const = 0;
+    // What open() had to mend; nothing happened for a clean open or a new file.
+    virtual const StoreRecovery& recovery() const = 0;
     virtual const std::string& path() const = 0;
 };
 

@@ -22,7 +22,7 @@
 namespace eng {
 
 struct WindowOptions {
-    std::string title = "idleshooter";
+    std::string title;              // the application's name
     int width = 540, height = 960;  // window size in screen points
     int maxFps = 60;
     float maxFrameTime = 0.1f;      // longest frame handed to the game, seconds

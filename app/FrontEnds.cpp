@@ -1,0 +1,184 @@
+#include "app/FrontEnds.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+#include "app/Script.h"
+#include "app/Session.h"
+#include "platform/core/Numbers.h"
+#include "platform/render/Render.h"
+#include "platform/store/Store.h"
+#include "platform/ui/Ui.h"
+#include "platform/window/Window.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kHeadlessSeconds = 600;
+constexpr double kScreenshotSeconds = 0;
+
+// What every mode takes from the command line alike; a mode then says where
+// its save and clock come from.
+SessionOptions sessionOptions(const CliOptions& opt) {
+    SessionOptions s;
+    s.savePath = opt.savePath;
+    s.seed = opt.seed;
+    return s;
+}
+
+void drawProgress(std::ostream& err, int64_t done, int64_t total) {
+    constexpr int kWidth = 30;
+    int filled = total > 0 ? int(done * kWidth / total) : kWidth;
+    int percent = total > 0 ? int(done * 100 / total) : 100;
+    err << "\r[" << std::string(size_t(filled), '#') << std::string(size_t(kWidth - filled), ' ') << "] "
+        << percent << "% " << eng::formatF1(double(done) * kFrameTime) << " s";
+    err.flush();
+}
+
+std::string storedValue(eng::Store& s, const char* key) {
+    if (s.hasInt(key)) return std::to_string(s.getInt(key, 0));
+    if (s.hasFloat(key)) return eng::formatFloatRoundTrip(s.getFloat(key, 0));
+    return "(not saved)";
+}
+
+}  // namespace
+
+int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream& err) {
+    std::string why;
+    if (!eng::Window::displayAvailable(&why)) {
+        err << kAppName << ": " << why << "; try --headless or --screenshot PATH\n";
+        return kExitNoWindow;
+    }
+    SessionOptions so = sessionOptions(opt);
+    so.playerSave = true;
+    Session session;
+    if (!session.open(so, err) || !session.loadGame(err)) return kExitError;
+    eng::Engine& e = session.engine();
+
+    eng::WindowOptions wo;
+    wo.title = kAppName;
+    if (opt.fontPath) wo.fontPath = *opt.fontPath;
+    eng::Window window(wo);
+    if (!window.renderer().ok()) {
+        if (opt.fontPath) {
+            err << kAppName << ": cannot use the font: " << window.renderer().error() << '\n';
+            return kExitError;
+        }
+        err << kAppName << ": drawing without text: " << window.renderer().error() << '\n';
+    }
+    if (!window.open(&why)) {
+        err << kAppName << ": " << why << "; try --headless or --screenshot PATH\n";
+        return kExitNoWindow;
+    }
+    // The window keeps real time itself: one frame each time round its loop.
+    eng::UiEvents ui(e);
+    int status = window.run(e, ui, [&session](float dt) { session.run(1, dt); });
+    e.quit();
+    return status;
+}
+
+int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::ostream& err) {
+    SessionOptions so = sessionOptions(opt);
+    so.playerSave = true;
+    // The device clock starts now and then moves with the simulated frames.
+    so.clock = std::floor(eng::Clock().unixSeconds());
+    Session session;
+    if (!session.open(so, err) || !session.loadGame(err) || !session.pressStart(err)) return kExitError;
+    eng::Engine& e = session.engine();
+
+    // A progress bar only for a person watching standard error.
+    const bool progress = &err == &std::cerr && ::isatty(STDERR_FILENO);
+    const int64_t total = framesFor(opt.seconds.value_or(kHeadlessSeconds));
+    int lastPercent = -1;
+    FrameHook showProgress;
+    if (progress)
+        showProgress = [&](int64_t done) {
+            int percent = int(done * 100 / total);
+            if (percent == lastPercent) return;
+            lastPercent = percent;
+            drawProgress(err, done, total);
+        };
+    const auto wallStart = std::chrono::steady_clock::now();
+    const int64_t frames = session.run(total, kFrameTime, showProgress);
+    if (progress) err << '\n';
+    e.quit();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    eng::Store& s = e.store();
+    out << "simulated seconds: " << eng::formatGeneral(double(frames) / 60.0) << '\n'
+        << "frames: " << frames << " of 1/60 s\n"
+        << "game time (scaled): " << eng::formatF2(e.time().time) << " s\n"
+        << "wall time: " << eng::formatF2(wall) << " s\n"
+        << "save: " << s.path() << '\n'
+        << "coins (jin): " << storedValue(s, "jin") << '\n'
+        << "kills (shadishu): " << storedValue(s, "shadishu") << '\n'
+        << "gems (lvbaoshi): " << storedValue(s, "lvbaoshi") << '\n'
+        << "enemy level (direndengji): " << storedValue(s, "direndengji") << '\n'
+        << "player level (playdengji): " << storedValue(s, "playdengji") << '\n';
+    if (std::string note = session.saveNote(); !note.empty()) out << "save note: " << note << '\n';
+    return kExitOk;
+}
+
+int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::ostream& err) {
+    SessionOptions so = sessionOptions(opt);
+    so.clock = kFixedClock;  // the same picture whenever it is taken
+    Session session;
+    if (!session.open(so, err)) return kExitError;
+    const std::string font = opt.fontPath.value_or("");
+    eng::Renderer renderer(font);
+    if (!renderer.ok()) {
+        if (!font.empty()) {
+            err << kAppName << ": cannot use the font: " << renderer.error() << '\n';
+            return kExitError;
+        }
+        err << kAppName << ": the screenshot has no text: " << renderer.error() << '\n';
+    }
+    if (!session.loadGame(err)) return kExitError;
+    // At least one frame: before it no label has been filled yet, which no player ever sees.
+    session.run(std::max<int64_t>(1, framesFor(opt.seconds.value_or(kScreenshotSeconds))));
+    const auto [width, height] = opt.size.value_or(std::pair{kShotWidth, kShotHeight});
+    renderer.render(session.engine(), width, height);
+    std::string why;
+    if (!renderer.writePng(opt.screenshotPath, &why)) {
+        err << kAppName << ": cannot write " << opt.screenshotPath << ": " << why << '\n';
+        return kExitError;
+    }
+    out << "wrote " << opt.screenshotPath << " (" << width << "x" << height << ")\n";
+    return kExitOk;
+}
+
+int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std::ostream& err) {
+    std::ifstream file;
+    std::istream* in = &stdIn;
+    if (opt.scriptFile != "-") {
+        file.open(opt.scriptFile);
+        if (!file) {
+            err << kAppName << ": cannot open the script " << opt.scriptFile << ": " << std::strerror(errno) << '\n';
+            return kExitError;
+        }
+        in = &file;
+    }
+    // The script sets its own clock (kFixedClock unless it says otherwise).
+    Session session;
+    if (!session.open(sessionOptions(opt), err)) return kExitError;
+    ScriptOptions so;
+    if (opt.fontPath) so.fontPath = *opt.fontPath;
+    if (opt.size) {
+        so.shotWidth = opt.size->first;
+        so.shotHeight = opt.size->second;
+    }
+    Script script(session.engine(), out, err, so);
+    int status = script.run(*in);
+    out.flush();
+    return status;
+}
+
+}  // namespace app

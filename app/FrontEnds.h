@@ -1,0 +1,24 @@
+// The ways to drive a Session, one for each mode of the command line: the
+// window (played by a person), the headless run (the game played from its
+// start button for a while, as fast as the machine allows, then a summary),
+// the screenshot (the game scene after some seconds, written as a PNG) and
+// the scenario script. Each sets up its Session from the options and owns
+// only what is its own: a window, a renderer, a progress bar, a script.
+//
+// Depends on: Session, Script, Render, Window. Offers: one runner per mode
+// for Cli, all of the same shape.
+#pragma once
+
+#include <iosfwd>
+
+#include "app/Cli.h"
+
+namespace app {
+
+// Each returns the exit status.
+int runWindow(const CliOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
+int runHeadless(const CliOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
+int runScreenshot(const CliOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
+int runScript(const CliOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
+
+}  // namespace app

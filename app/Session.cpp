@@ -1,0 +1,127 @@
+#include "app/Session.h"
+
+#include <stdlib.h>  // mkdtemp
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "platform/store/Store.h"
+#include "platform/ui/Ui.h"
+#include "scene/GameScene.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kStartButton = "KaiShiBUT";
+
+}  // namespace
+
+TempSave::~TempSave() {
+    if (dir_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+bool TempSave::create(std::string& err) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = tmp && tmp[0] ? tmp : "/tmp";
+    std::vector<char> name(base.begin(), base.end());
+    const std::string pattern = std::string("/") + kAppName + "-XXXXXX";
+    name.insert(name.end(), pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data())) {
+        err = "cannot make a temporary folder in " + base + ": " + std::strerror(errno);
+        return false;
+    }
+    dir_ = name.data();
+    path_ = dir_ + "/save.db";
+    return true;
+}
+
+int64_t runFrames(eng::Engine& e, int64_t n, float dt, const FrameHook& after) {
+    int64_t done = 0;
+    while (done < n && !e.quitting()) {
+        e.runFrame(dt);
+        ++done;
+        if (after) after(done);
+    }
+    return done;
+}
+
+bool Session::open(const SessionOptions& opt, std::ostream& err) {
+    std::string path;
+    if (opt.savePath) {
+        path = *opt.savePath;
+    } else if (opt.playerSave) {
+        path = eng::Store::defaultPath(kAppName);
+    } else {
+        std::string why;
+        if (!temp_.create(why)) {
+            err << kAppName << ": " << why << '\n';
+            return false;
+        }
+        path = temp_.path();
+    }
+
+    // The store's own lines say why a file cannot be used; on success they
+    // are its business, not the run's log.
+    eng::Log& log = engine_.log();
+    log.take();
+    std::unique_ptr<eng::Store> store = eng::Store::open(path, log);
+    std::vector<eng::Log::Line> lines = log.take();
+    if (!store) {
+        err << kAppName << ": cannot use the save file " << path;
+        for (const eng::Log::Line& l : lines)
+            if (l.error) err << " (" << l.text << ")";
+        err << '\n';
+        return false;
+    }
+    engine_.setStore(std::move(store));
+    if (std::string note = saveNote(); !note.empty()) err << kAppName << ": " << note << '\n';
+
+    if (opt.seed) engine_.random().seed(*opt.seed);
+    if (opt.clock) engine_.clock().set(*opt.clock);
+    scene::registerGameScene(engine_);
+    return true;
+}
+
+bool Session::loadGame(std::ostream& err) {
+    if (!engine_.hasScene(scene::kGameScene) || !engine_.loadSceneNow(scene::kGameScene)) {
+        err << kAppName << ": the game scene " << scene::kGameScene << " is not in this build yet\n";
+        return false;
+    }
+    return true;
+}
+
+bool Session::pressStart(std::ostream& err) {
+    eng::GameObject* start = engine_.find(kStartButton);
+    if (!start) {
+        err << kAppName << ": the start button " << kStartButton << " is not shown\n";
+        return false;
+    }
+    eng::ObjectRef ref(start);
+    eng::UiEvents ui(engine_);
+    eng::GameObject* taker = ui.clickAt(*start);
+    bool took = false;
+    for (eng::GameObject* p = taker; p && !took; p = p->parent()) took = (p == ref.get());
+    if (!took) {
+        err << kAppName << ": the start button " << kStartButton << " did not take the click"
+            << (taker ? " (blocked by " + taker->name() + ")" : std::string()) << '\n';
+        return false;
+    }
+    return true;
+}
+
+int64_t Session::run(int64_t n, float dt, const FrameHook& after) { return runFrames(engine_, n, dt, after); }
+
+std::string Session::saveNote() {
+    return engine_.hasStore() ? scene::saveRecoveryNote(engine_.store().recovery()) : std::string();
+}
+
+}  // namespace app

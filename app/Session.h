@@ -1,0 +1,88 @@
+// One run of the game, whatever drives it: the engine, its save, its seed,
+// its clock and the game scene, set up once in one order, and the one loop
+// that runs counted frames. The window, the headless run, the screenshot and
+// the scenario driver are front ends of a Session (app/FrontEnds.h); a new
+// command-line option becomes a SessionOptions field applied in open().
+//
+// Depends on: Engine, Store, Ui, the game scene. Offers: Session, TempSave,
+// runFrames.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "app/App.h"
+#include "platform/core/Engine.h"
+
+namespace app {
+
+// A fresh save in a new folder under $TMPDIR (or /tmp); the folder goes, with
+// everything the store put beside the file, when this object does.
+class TempSave {
+public:
+    TempSave() = default;
+    ~TempSave();
+    TempSave(const TempSave&) = delete;
+    TempSave& operator=(const TempSave&) = delete;
+    // False with the reason in `err` when no folder can be made.
+    bool create(std::string& err);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string dir_, path_;
+};
+
+struct SessionOptions {
+    // The save file. Unset: the player's own save when `playerSave`, else a
+    // fresh temporary one that goes with the session.
+    std::optional<std::string> savePath;
+    bool playerSave = false;
+    std::optional<uint32_t> seed;
+    // Where the device clock starts; it then moves only with the frames run.
+    // Unset: the real clock.
+    std::optional<double> clock;
+};
+
+// Called after each frame with the number of frames run so far.
+using FrameHook = std::function<void(int64_t framesDone)>;
+
+// Runs up to `n` frames of `dt`, fewer once the engine is quitting; returns
+// the frames run.
+int64_t runFrames(eng::Engine& e, int64_t n, float dt, const FrameHook& after = {});
+
+class Session {
+public:
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Opens the save and hands it to the engine, seeds the random generator,
+    // sets the clock and registers the game scene. A save the store had to
+    // mend is told on `err` and the run goes on; false with a message on
+    // `err` when the save cannot be used at all.
+    bool open(const SessionOptions& opt, std::ostream& err);
+
+    eng::Engine& engine() { return engine_; }
+
+    // Loads the game scene now; false with a message when this build has none.
+    bool loadGame(std::ostream& err);
+    // Presses the start button as a player would; false with a message when no
+    // shown start button took the click.
+    bool pressStart(std::ostream& err);
+
+    // runFrames on this session's engine.
+    int64_t run(int64_t n, float dt = kFrameTime, const FrameHook& after = {});
+
+    // What the player is told about a save the store had to mend; empty when
+    // it opened cleanly.
+    std::string saveNote();
+
+private:
+    TempSave temp_;  // declared first: the store is closed before its folder goes
+    eng::Engine engine_;
+};
+
+}  // namespace app
