@@ -11,6 +11,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/LiveInstance.h"
+#include "JiaoBen/LiXian.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
@@ -166,7 +167,7 @@ public:
     eng::Ref<ShuaXinXX> xin;
     eng::Ref<Player> play;
     eng::ObjectRef bo1;     // optional boss object "boss1"
-    eng::ObjectRef lixian;  // optional offline tracker "lixian"
+    eng::Ref<LiXian> lixian;  // optional offline tracker "lixian"
 
     // ---- scene references
     eng::Ref<eng::Image> jingyantiao;
@@ -244,6 +245,13 @@ public:
     void qianghua005();
     void Qianghua006();
 
+    // ---- offline earnings: the two windows and their collect buttons
+    void lixiandiaoyong();
+    void Lixianshibai1();
+    void Lixianbut();
+    void Lixianbut5();
+    void lixianshibaibut();
+
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
@@ -256,6 +264,7 @@ private:
     static Handlers frameHandlers();
     static Handlers upgradeHandlers();
     static Handlers weaponHandlers();
+    static Handlers offlineHandlers();
     // Start-up
     void loadSavedState();
     // Fixed step
@@ -303,4 +312,5 @@ private:
     // Re-creations the next rebirth needs, as the rebirth label shows it.
     int32_t recreationsForRebirth() const;
     void chooseWeapon(int32_t w);
+    bool collectOffline(const eng::ObjectRef& window, LixianJiangli (*reward)(int32_t));
 };

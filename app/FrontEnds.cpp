@@ -59,6 +59,7 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     }
     SessionOptions so = sessionOptions(opt);
     so.playerSave = true;
+    so.probeUrl = opt.probeUrl;  // the only mode that goes online
     Session session;
     if (!session.open(so, err) || !session.loadGame(err)) return kExitError;
     eng::Engine& e = session.engine();
@@ -90,6 +91,7 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
     so.playerSave = true;
     // The device clock starts now and then moves with the simulated frames.
     so.clock = std::floor(eng::Clock().unixSeconds());
+    so.net = opt.net.value_or(net::Outcome::Success);
     Session session;
     if (!session.open(so, err) || !session.loadGame(err) || !session.pressStart(err)) return kExitError;
     eng::Engine& e = session.engine();
@@ -130,6 +132,7 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
 int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::ostream& err) {
     SessionOptions so = sessionOptions(opt);
     so.clock = kFixedClock;  // the same picture whenever it is taken
+    so.net = net::Outcome::Success;
     Session session;
     if (!session.open(so, err)) return kExitError;
     const std::string font = opt.fontPath.value_or("");
@@ -168,8 +171,11 @@ int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std
     }
     // The script sets its own clock (kFixedClock unless it says otherwise).
     Session session;
-    if (!session.open(sessionOptions(opt), err)) return kExitError;
+    SessionOptions sessionOpt = sessionOptions(opt);
+    sessionOpt.net = net::Outcome::Success;  // until the script says otherwise with `net`
+    if (!session.open(sessionOpt, err)) return kExitError;
     ScriptOptions so;
+    so.web = session.fixedWeb();
     if (opt.fontPath) so.fontPath = *opt.fontPath;
     if (opt.size) {
         so.shotWidth = opt.size->first;

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/net/CurlWeb.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
@@ -87,6 +88,14 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
 
     if (opt.seed) engine_.random().seed(*opt.seed);
     if (opt.clock) engine_.clock().set(*opt.clock);
+    if (opt.net) {
+        auto fixed = std::make_unique<net::FixedWeb>(engine_, *opt.net);
+        fixedWeb_ = fixed.get();
+        web_ = std::move(fixed);
+    } else {
+        web_ = std::make_unique<net::CurlWeb>(engine_);
+    }
+    if (opt.probeUrl) web_->probe.url = *opt.probeUrl;
     scene::registerGameScene(engine_);
     return true;
 }

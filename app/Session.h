@@ -10,12 +10,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <iosfwd>
 #include <optional>
 #include <string>
 
 #include "app/App.h"
 #include "platform/core/Engine.h"
+#include "platform/net/Web.h"
 
 namespace app {
 
@@ -44,6 +46,10 @@ struct SessionOptions {
     // Where the device clock starts; it then moves only with the frames run.
     // Unset: the real clock.
     std::optional<double> clock;
+    // How every web request ends, with nothing sent. Unset: the real network.
+    std::optional<net::Outcome> net;
+    // The page that tells whether the network works (default: ProbeSettings).
+    std::optional<std::string> probeUrl;
 };
 
 // Called after each frame with the number of frames run so far.
@@ -66,6 +72,9 @@ public:
     bool open(const SessionOptions& opt, std::ostream& err);
 
     eng::Engine& engine() { return engine_; }
+    // The web service that decides every outcome itself, when the session
+    // has one instead of the real network.
+    net::FixedWeb* fixedWeb() { return fixedWeb_; }
 
     // Loads the game scene now; false with a message when this build has none.
     bool loadGame(std::ostream& err);
@@ -83,6 +92,8 @@ public:
 private:
     TempSave temp_;  // declared first: the store is closed before its folder goes
     eng::Engine engine_;
+    std::unique_ptr<net::Web> web_;  // goes before the engine it posts to
+    net::FixedWeb* fixedWeb_ = nullptr;
 };
 
 }  // namespace app

@@ -11,6 +11,7 @@
 
 #include "scene/GameScene.h"
 #include "scene/HudTuning.h"
+#include "JiaoBen/LiXian.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
@@ -455,19 +456,39 @@ void buildReincarnation(Engine& e, const Node& layer, ZidanButton& zb) {
     zb.zhenshang1000mianban = w.obj;
 }
 
-void buildOffline(Engine& e, const Node& layer, ZidanButton& zb) {
-    Node ok = window(e, layer, "lixianchuangkou", kSmallWindow, "离线收益");
-    label(e, ok, "lixiantex", kOfflineText, "", kFontSmall, kText);
-    captioned(e, ok, "Lixianbut", at(kSmallLeftX, kOfflineButtonY, kSmallButton), kGreen, "领取", kFontTitle);
-    zb.wubei =
-        captioned(e, ok, "wubei", at(kSmallRightX, kOfflineButtonY, kSmallButton), kOrange, "看视频\n5倍领取").button;
-    zb.lixianchuangkou = ok.obj;
+// A window over the whole screen dimmed: nothing below it takes a click
+// while it is open. Returns the window; its parent is the dimmed backdrop,
+// the object that is shown and hidden.
+Node modal(Engine& e, const Node& layer, const char* name, Rect r, const char* title) {
+    Node scrim = panel(e, layer, name, layer.abs, kScrim, true);
+    scrim.obj->getComponent<Panel>()->cornerRadius = 0;
+    Node w = window(e, scrim, (std::string(name) + "_chuangkou").c_str(), r, title);
+    w.obj->setActive(true);
+    scrim.obj->setActive(false);
+    return w;
+}
 
-    Node fail = window(e, layer, "lixianshibai", kSmallWindow, "离线收益");
-    label(e, fail, "lixianshibaitex", kOfflineText, "", kFontSmall, kText);
-    captioned(e, fail, "lixianshibaibut", at(kOfflineFailedCollectX, kOfflineButtonY, kSmallButton), kGreen, "领取",
-              kFontTitle);
-    zb.lixianshibai = fail.obj;
+void buildOffline(Engine& e, const Node& layer, ZidanButton& zb) {
+    GameObject& tracker = e.createObject("lixian");
+    auto& lx = tracker.addComponent<LiXian>();
+
+    Node ok = modal(e, layer, "lixianchuangkou", kOfflineWindow, "离线收益");
+    lx.tex = label(e, ok, "lixiantex", kOfflineText, "", kFontOffline, kText, TextAlign::Center, true);
+    bind(captioned(e, ok, "Lixianbut", at(kOfflineLeftX, kOfflineButtonY, kOfflineButton), kGreen, "领取",
+                   kFontValue),
+         zb, &ZidanButton::Lixianbut);
+    // An advert button: it pays through the video of reward kind 3.
+    zb.wubei = captioned(e, ok, "wubei", at(kOfflineRightX, kOfflineButtonY, kOfflineButton), kOrange,
+                         "看视频\n5倍领取", kFontTitle)
+                   .button;
+    zb.lixianchuangkou = ok.obj->parent();
+
+    Node fail = modal(e, layer, "lixianshibai", kOfflineWindow, "离线收益");
+    lx.tex1 = label(e, fail, "lixianshibaitex", kOfflineText, "", kFontOffline, kText, TextAlign::Center, true);
+    bind(captioned(e, fail, "lixianshibaibut", at(kOfflineFailedCollectX, kOfflineButtonY, kOfflineButton), kGreen,
+                   "领取", kFontValue),
+         zb, &ZidanButton::lixianshibaibut);
+    zb.lixianshibai = fail.obj->parent();
 }
 
 // The death panel; its buttons get their handlers with the death itself.

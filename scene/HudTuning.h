@@ -228,7 +228,7 @@ inline constexpr Rect kSkillBack{kSkillWindow.x + kSkillWindow.w - 480, 455, 440
 
 // ---------------------------------------------------------------- small windows
 
-inline constexpr Rect kSmallWindow{140, 760, 800, 600};  // reincarnation, offline, death
+inline constexpr Rect kSmallWindow{140, 760, 800, 600};  // reincarnation, death
 inline constexpr Vec2 kSmallButton{340, 150};
 inline constexpr float kSmallLeftX = kSmallWindow.x + 40;
 inline constexpr float kSmallRightX = kSmallWindow.x + kSmallWindow.w - 40 - kSmallButton.x;
@@ -239,9 +239,17 @@ inline constexpr Rect kReincarnationInfo{kSmallTextX, 1160, kSmallTextW, 100};
 inline constexpr float kReincarnationButtonY = 960;
 inline constexpr Rect kReincarnationBack{kSmallWindow.x + 250, 790, 300, 130};
 
-inline constexpr Rect kOfflineText{kSmallTextX, 1100, kSmallTextW, 160};
-inline constexpr float kOfflineButtonY = 800;
-inline constexpr float kOfflineFailedCollectX = kSmallWindow.x + 230;  // alone, in the middle
+// Offline earnings: a larger window over a dimmed screen that takes every
+// click; the summary is four lines, big enough to read on a phone.
+inline constexpr Color kScrim = Color::rgb(0, 0, 0, 195);
+inline constexpr Rect kOfflineWindow{90, 600, 900, 800};
+inline constexpr Rect kOfflineText{kOfflineWindow.x + 40, 880, kOfflineWindow.w - 80, 400};
+inline constexpr float kFontOffline = 46;
+inline constexpr Vec2 kOfflineButton{380, 170};
+inline constexpr float kOfflineButtonY = kOfflineWindow.y + 50;
+inline constexpr float kOfflineLeftX = kOfflineWindow.x + 50;
+inline constexpr float kOfflineRightX = kOfflineWindow.x + kOfflineWindow.w - 50 - kOfflineButton.x;
+inline constexpr float kOfflineFailedCollectX = kOfflineWindow.x + (kOfflineWindow.w - kOfflineButton.x) / 2;
 
 inline constexpr float kDeathButtonY = 900;
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Cli.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -121,6 +123,10 @@ TEST_F(CliTest, BadArgumentsExitTwoWithAMessage) {
         {{"--headless", "--font", "x.ttf"}, "--font does not apply to --headless"},
         {{"--save", "a", "--save", "b", "--headless"}, "--save is given twice"},
         {{"script"}, "script needs a FILE"},
+        {{"--headless", "--net", "sometimes"}, "--net must be ok, offline or http-error, not 'sometimes'"},
+        {{"--net", "ok"}, "--net does not apply to the window"},
+        {{"--headless", "--probe-url", "https://example.com/"}, "--probe-url does not apply to --headless"},
+        {{"--probe-url", "file:///etc/hostname"}, "--probe-url must be an http:// or https:// address"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
@@ -128,6 +134,16 @@ TEST_F(CliTest, BadArgumentsExitTwoWithAMessage) {
         EXPECT_NE(r.err.find(std::string("idleshooter: ") + c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST_F(CliTest, NetworkOptionsReachTheirModes) {
+    app::CliOptions opt;
+    std::string error;
+    ASSERT_TRUE(app::parseCli({"--headless", "--net", "http-error"}, opt, error)) << error;
+    EXPECT_EQ(opt.net, net::Outcome::ProtocolError);
+    ASSERT_TRUE(app::parseCli({"--probe-url=http://127.0.0.1:9/"}, opt, error)) << error;
+    EXPECT_EQ(opt.probeUrl, "http://127.0.0.1:9/");
+    EXPECT_FALSE(opt.net.has_value());
 }
 
 TEST_F(CliTest, ScriptFromStandardInput) {

@@ -1426,6 +1426,23 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
          [](const ZidanButton& z, eng::Engine&) { return z.jinengjinbi == 2.0f; }},
         {"wenbenXS", [](ZidanButton& z) { z.jinbishu = 1234; },
          [](const ZidanButton& z, eng::Engine&) { return z.jinbixianshitext->text == "1234"; }},
+        // The offline windows' buttons, with nothing away to pay (the offline tests have the sums).
+        {"lixiandiaoyong", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.lixianchuangkou->activeSelf(); }},
+        {"Lixianshibai1", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.lixianshibai->activeSelf(); }},
+        {"Lixianbut", [](ZidanButton& z) { z.lixiandiaoyong(); },
+         [](const ZidanButton& z, eng::Engine&) {
+             return !z.lixianchuangkou->activeSelf() && !z.KaiShiBUT->activeSelf();
+         }},
+        {"Lixianbut5", [](ZidanButton& z) { z.lixiandiaoyong(); },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return !z.lixianchuangkou->activeSelf() && !z.KaiShiBUT->activeSelf() && en.log().contains("申请视频");
+         }},
+        {"lixianshibaibut", [](ZidanButton& z) { z.Lixianshibai1(); },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return !z.lixianshibai->activeSelf() && z.KaiShiBUT->activeSelf() && en.store().getInt("jin", -1) == 100;
+         }},
     };
     for (const Called& c : called) {
         SCOPED_TRACE(c.handler);
