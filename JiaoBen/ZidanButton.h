@@ -12,6 +12,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/LiveInstance.h"
+#include "JiaoBen/LiXian.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
@@ -24,6 +25,8 @@ public:
 
     static constexpr int32_t PORTRAIT_REWARD_ID = 1000595;
     static constexpr int32_t LANDSCAPE_REWARD_ID = 1000052;
+    // The game scene, loaded again by every restart.
+    static constexpr const char* kYouXijiemian = "YouXijiemian";
 
     // ---- timers (seconds)
     float time = 0;        // the 0.1-second tick
@@ -174,7 +177,7 @@ public:
     eng::Ref<ShuaXinXX> xin;
     eng::Ref<Player> play;
     eng::ObjectRef bo1;     // optional boss object "boss1"
-    eng::ObjectRef lixian;  // optional offline tracker "lixian"
+    eng::Ref<LiXian> lixian;  // optional offline tracker "lixian"
 
     // ---- scene references
     eng::Ref<eng::Image> jingyantiao;
@@ -237,7 +240,6 @@ public:
 
     // ---- shop (opening it pauses the game) and the supporter reward
     void shangdianbut();
-    void shangdianfanhuiBut();
     void GoumaiLiaoji();
     void QianghuaLiaoji();
     void LingquMofazhen();
@@ -286,6 +288,18 @@ public:
     void qianghua005();
     void Qianghua006();
 
+    // ---- offline earnings: the two windows and their collect buttons
+    void lixiandiaoyong();
+    void Lixianshibai1();
+    void Lixianbut();
+    void Lixianbut5();
+    void lixianshibaibut();
+    // ---- boss challenge, death panel, closing the shop panels
+    void shangdianfanhuiBut();
+    void tiaozhanboss1();
+    void silebut1();
+    void Fuhuobut();
+
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
@@ -300,6 +314,8 @@ private:
     static Handlers weaponHandlers();
     static Handlers shopHandlers();
     static Handlers progressionHandlers();
+    static Handlers offlineHandlers();
+    static Handlers fightHandlers();
     // Start-up
     void loadSavedState();
     // Fixed step
@@ -351,6 +367,9 @@ private:
     void addSkillPoint(void (ZidanButton::*add)());
     // Gems the next re-creation costs after c of them (the labels show it).
     static int32_t recreationGemPrice(int32_t c);
+    bool collectOffline(const eng::ObjectRef& window, LixianJiangli (*reward)(int32_t));
+    // Saves the enemy level and the hit points the new scene starts with, then reloads.
+    void restartScene(int32_t startHp);
 };
 
 // The eight skills: add handler, points field, saved key, largest number of

@@ -256,7 +256,7 @@ void ZidanButton::LunHui() {
     st.setInt("isliaojipanduan", isLiaojipanduan);
     st.setInt("islingqumofazhen", isLingquMofazhen);
     st.setFloat("shuangbeishijian", time4);
-    engine().loadSceneWithStoreHeld(engine().sceneName());
+    engine().loadSceneWithStoreHeld(kYouXijiemian);
     engine().log().info("lunhui完成");
 }
 

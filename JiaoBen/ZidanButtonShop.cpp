@@ -15,14 +15,8 @@ using namespace zidanbutton_detail;
 
 // ---------------------------------------------------------------- panels
 
-// Closes the shop and the skill panel and lets time run again; many handlers
-// end with it.
-void ZidanButton::shangdianfanhuiBut() {
-    show(goumai, false);
-    show(jinengmianbanwuti, false);
-    engine().time().timeScale = 1;
-}
-
+// shangdianfanhuiBut, which closes the shop and the skill panel and lets time
+// run again, lives with the fight buttons.
 void ZidanButton::shangdianbut() {
     shangdianfanhuiBut();
     show(goumai, true);
@@ -117,7 +111,6 @@ void ZidanButton::Zhichizuozhe() {
 ZidanButton::Handlers ZidanButton::shopHandlers() {
     return {
         {"shangdianbut", &ZidanButton::shangdianbut},
-        {"shangdianfanhuiBut", &ZidanButton::shangdianfanhuiBut},
         {"GoumaiLiaoji", &ZidanButton::GoumaiLiaoji},
         {"QianghuaLiaoji", &ZidanButton::QianghuaLiaoji},
         {"LingquMofazhen", &ZidanButton::LingquMofazhen},

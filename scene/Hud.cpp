@@ -11,6 +11,7 @@
 
 #include "scene/GameScene.h"
 #include "scene/HudTuning.h"
+#include "JiaoBen/LiXian.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
@@ -154,8 +155,7 @@ void buildTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
 }
 
 void buildUnderTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
-    // The boss fight comes later; its button stands ready.
-    captioned(e, canvas, "tiaozhanboss1", kBossButton, kRed, "挑战BOSS", kFont);
+    bind(captioned(e, canvas, "tiaozhanboss1", kBossButton, kRed, "挑战BOSS", kFont), zb, &ZidanButton::tiaozhanboss1);
 
     ButtonNode mult = button(e, canvas, "shuangbeiziyuanbut", kMultiplierButton, kOrange);
     label(e, mult.node, "shuangbeiziyuanbut_caption", inset(kMultiplierButton, kMultiplierVideoLine), "看视频", kFontTiny, kText);
@@ -490,25 +490,52 @@ void buildReincarnation(Engine& e, const Node& layer, ZidanButton& zb) {
     zb.zhenshang1000mianban = panelObj;
 }
 
-void buildOffline(Engine& e, const Node& layer, ZidanButton& zb) {
-    Node ok = window(e, layer, "lixianchuangkou", kSmallWindow, "离线收益");
-    label(e, ok, "lixiantex", kOfflineText, "", kFontSmall, kText);
-    captioned(e, ok, "Lixianbut", at(kSmallLeftX, kOfflineButtonY, kSmallButton), kGreen, "领取", kFontTitle);
-    zb.wubei =
-        captioned(e, ok, "wubei", at(kSmallRightX, kOfflineButtonY, kSmallButton), kOrange, "看视频\n5倍领取").button;
-    zb.lixianchuangkou = ok.obj;
-
-    Node fail = window(e, layer, "lixianshibai", kSmallWindow, "离线收益");
-    label(e, fail, "lixianshibaitex", kOfflineText, "", kFontSmall, kText);
-    captioned(e, fail, "lixianshibaibut", at(kOfflineFailedCollectX, kOfflineButtonY, kSmallButton), kGreen, "领取",
-              kFontTitle);
-    zb.lixianshibai = fail.obj;
+// A window over the whole screen dimmed: nothing below it takes a click
+// while it is open. Returns the window; its parent is the dimmed backdrop,
+// the object that is shown and hidden.
+Node modal(Engine& e, const Node& layer, const char* name, Rect r, const char* title) {
+    Node scrim = panel(e, layer, name, layer.abs, kScrim, true);
+    scrim.obj->getComponent<Panel>()->cornerRadius = 0;
+    Node w = window(e, scrim, (std::string(name) + "_chuangkou").c_str(), r, title);
+    w.obj->setActive(true);
+    scrim.obj->setActive(false);
+    return w;
 }
 
-// The death panel; its buttons get their handlers with the death itself.
+void buildOffline(Engine& e, const Node& layer, ZidanButton& zb) {
+    GameObject& tracker = e.createObject("lixian");
+    auto& lx = tracker.addComponent<LiXian>();
+
+    Node ok = modal(e, layer, "lixianchuangkou", kOfflineWindow, "离线收益");
+    lx.tex = label(e, ok, "lixiantex", kOfflineText, "", kFontOffline, kText, TextAlign::Center, true);
+    bind(captioned(e, ok, "Lixianbut", at(kOfflineLeftX, kOfflineButtonY, kOfflineButton), kGreen, "领取",
+                   kFontValue),
+         zb, &ZidanButton::Lixianbut);
+    // An advert button: it pays through the video of reward kind 3.
+    zb.wubei = captioned(e, ok, "wubei", at(kOfflineRightX, kOfflineButtonY, kOfflineButton), kOrange,
+                         "看视频\n5倍领取", kFontTitle)
+                   .button;
+    zb.lixianchuangkou = ok.obj->parent();
+
+    Node fail = modal(e, layer, "lixianshibai", kOfflineWindow, "离线收益");
+    lx.tex1 = label(e, fail, "lixianshibaitex", kOfflineText, "", kFontOffline, kText, TextAlign::Center, true);
+    bind(captioned(e, fail, "lixianshibaibut", at(kOfflineFailedCollectX, kOfflineButtonY, kOfflineButton), kGreen,
+                   "领取", kFontValue),
+         zb, &ZidanButton::lixianshibaibut);
+    zb.lixianshibai = fail.obj->parent();
+}
+
+// The death panel: a shade over the whole screen, so a dead craft reaches
+// nothing but its two buttons. The revive button plays its video once the
+// advertising service exists.
 void buildDeath(Engine& e, const Node& layer, ZidanButton& zb) {
-    Node w = window(e, layer, "sile", kSmallWindow, "你被击败了");
-    captioned(e, w, "silebut1", at(kSmallLeftX, kDeathButtonY, kSmallButton), kGrey, "重新开始", kFontTitle);
+    Node shade = panel(e, layer, "sile", layer.abs, kDeathShade, true);
+    shade.obj->getComponent<Panel>()->cornerRadius = 0;
+    shade.obj->setActive(false);
+    Node w = window(e, shade, "sile_chuangkou", kSmallWindow, "你被击败了");
+    w.obj->setActive(true);
+    bind(captioned(e, w, "silebut1", at(kSmallLeftX, kDeathButtonY, kSmallButton), kGrey, "重新开始", kFontTitle), zb,
+         &ZidanButton::silebut1);
     zb.fuhuo1bt =
         captioned(e, w, "fuhuo1bt", at(kSmallRightX, kDeathButtonY, kSmallButton), kOrange, "看视频\n复活").button;
 }

@@ -198,7 +198,7 @@ TEST_F(HudLayoutTest, BoundButtonsCallTheirHandlers) {
     events.clickAt(obj("zidan02"));
     EXPECT_EQ(zb->zidanshanghaihuafei, 4);
     // Panels of features still to come carry no behaviour yet.
-    for (const char* name : {"silebut1", "fuhuo1bt", "tiaozhanboss1"})
+    for (const char* name : {"fuhuo1bt"})
         EXPECT_EQ(obj(name).getComponent<eng::Button>()->listenerCount(), 0u) << name;
     // Advert buttons wait for their videos.
     for (const char* name : {"loadRewardVideoVerticalButton", "chongzhijinengbt", "chongzhi1000bt", "chongzhi2000bt"})

@@ -1481,6 +1481,35 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
              return z.lvbaoshi == 3000 + 1000 * z.zhenshangcishu1000 + 2000 * z.zhenshangcishu2000 &&
                     en.log().contains("lunhui完成");
          }},
+        // The offline windows' buttons, with nothing away to pay (the offline tests have the sums).
+        {"lixiandiaoyong", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.lixianchuangkou->activeSelf(); }},
+        {"Lixianshibai1", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.lixianshibai->activeSelf(); }},
+        {"Lixianbut", [](ZidanButton& z) { z.lixiandiaoyong(); },
+         [](const ZidanButton& z, eng::Engine&) {
+             return !z.lixianchuangkou->activeSelf() && !z.KaiShiBUT->activeSelf();
+         }},
+        {"Lixianbut5", [](ZidanButton& z) { z.lixiandiaoyong(); },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return !z.lixianchuangkou->activeSelf() && !z.KaiShiBUT->activeSelf() && en.log().contains("申请视频");
+         }},
+        {"lixianshibaibut", [](ZidanButton& z) { z.Lixianshibai1(); },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return !z.lixianshibai->activeSelf() && z.KaiShiBUT->activeSelf() && en.store().getInt("jin", -1) == 100;
+         }},
+        {"tiaozhanboss1", [](ZidanButton&) {},
+         [](const ZidanButton&, eng::Engine& en) { return en.find("boss1") != nullptr; }},
+        {"silebut1", [](ZidanButton& z) { z.direndengji = 7; },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return z.direndengji == 0 && en.store().getInt("playhp", 0) == 1 && !z.isguaiwuzidongshengji;
+         }},
+        {"Fuhuobut", [](ZidanButton& z) { z.direndengji = 7; },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return z.direndengji == 6 && en.store().getInt("playhp", 0) == 50;
+         }},
+        {"shangdianfanhuiBut", [](ZidanButton& z) { z.goumai->setActive(true); },
+         [](const ZidanButton& z, eng::Engine&) { return !z.goumai->activeSelf(); }},
     };
     for (const Called& c : called) {
         SCOPED_TRACE(c.handler);
