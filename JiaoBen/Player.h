@@ -70,4 +70,6 @@ private:
 
     void dropDeadEnemies();
     eng::ObjectRef scanNearest();
+    // Lights the lightning segments for the enemies in range and aims them.
+    void aimLightning();
 };

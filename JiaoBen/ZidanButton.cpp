@@ -105,7 +105,7 @@ const eng::ClassInfo& ZidanButton::classInfo() const {
     static const eng::ClassInfo info = [] {
         Handlers all;
         for (Handlers (*part)() : {&frameHandlers, &upgradeHandlers, &weaponHandlers, &fightHandlers,
-                                   &offlineHandlers}) {
+                                   &offlineHandlers, &shopHandlers, &progressionHandlers}) {
             Handlers h = part();
             all.insert(all.end(), h.begin(), h.end());
         }

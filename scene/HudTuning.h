@@ -191,25 +191,34 @@ inline constexpr Rect kEnhanceBack{390, 665, 300, 110};
 
 // ---------------------------------------------------------------- shop
 
-inline constexpr Rect kShopWindow{40, 560, 1000, 1040};
-// Two columns of buttons under the wingmen's damage line.
+// The shop, the skills and reincarnation open over a backdrop that darkens
+// and blocks everything below the top bar.
+inline constexpr Rect kModalArea{0, 0, eng::kCanvasWidth, kTopBar.y};
+inline constexpr Color kScrimBg = Color::rgb(0, 0, 0, 175);
+
+// Between the bars, clear of the upgrade cards.
+inline constexpr Rect kShopWindow{40, 640, 1000, 960};
+// Two columns of buttons under a band left to the toasts: the game stands
+// still while the shop is open, so a toast stays where it is until it closes.
 inline constexpr float kShopPad = 40;
 inline constexpr float kShopColumnW = 440;
-inline constexpr float kShopButtonH = 140;
+inline constexpr float kShopButtonH = 130;
 inline constexpr float kShopLeftX = kShopWindow.x + kShopPad;
 inline constexpr float kShopRightX = kShopWindow.x + kShopWindow.w - kShopPad - kShopColumnW;
-inline constexpr Rect kWingmanDamageLine{kShopLeftX, 1420, kShopWindow.w - 2 * kShopPad, 60};
-inline constexpr Rect kBuyWingmanButton{kShopLeftX, 1260, kShopColumnW, kShopButtonH};
-inline constexpr Rect kUpgradeWingmanButton{kShopRightX, 1260, kShopColumnW, kShopButtonH};
-inline constexpr Rect kMagicCircleButton{kShopLeftX, 1080, kShopColumnW, kShopButtonH};
-inline constexpr Rect kSupporterButton{kShopRightX, 1080, kShopColumnW, kShopButtonH};
-inline constexpr Rect kLifeStealTradeButton{kShopLeftX, 900, kShopColumnW, kShopButtonH};
-inline constexpr Rect kHealthTradeButton{kShopRightX, 900, kShopColumnW, kShopButtonH};
-inline constexpr Rect kShopBack{kShopWindow.x + 350, 600, 300, 130};
+inline constexpr Rect kWingmanDamageLine{kShopLeftX, 1445, kShopWindow.w - 2 * kShopPad, 55};
+inline constexpr Rect kWingmanNote{kShopLeftX, 1300, kShopWindow.w - 2 * kShopPad, 45};
+inline constexpr Rect kBuyWingmanButton{kShopLeftX, 1100, kShopColumnW, kShopButtonH};
+inline constexpr Rect kUpgradeWingmanButton{kShopRightX, 1100, kShopColumnW, kShopButtonH};
+inline constexpr Rect kMagicCircleButton{kShopLeftX, 945, kShopColumnW, kShopButtonH};
+inline constexpr Rect kSupporterButton{kShopRightX, 945, kShopColumnW, kShopButtonH};
+inline constexpr Rect kLifeStealTradeButton{kShopLeftX, 790, kShopColumnW, kShopButtonH};
+inline constexpr Rect kHealthTradeButton{kShopRightX, 790, kShopColumnW, kShopButtonH};
+inline constexpr Rect kShopBack{kShopWindow.x + 350, 665, 300, 110};
 
 // ---------------------------------------------------------------- skills
 
-inline constexpr Rect kSkillWindow{40, 440, 1000, 1160};
+// Down to the foot of the upgrade cards, which it hides whole.
+inline constexpr Rect kSkillWindow{40, kDamageButton.y, 1000, kMenuWindow.y + kMenuWindow.h - kDamageButton.y};
 // Header: points left and points used, each a caption and a value.
 inline constexpr float kSkillHeaderY = 1420;
 inline constexpr Vec2 kSkillHeaderSize{200, 60};
