@@ -540,6 +540,22 @@ void buildDeath(Engine& e, const Node& layer, ZidanButton& zb) {
         captioned(e, w, "fuhuo1bt", at(kSmallRightX, kDeathButtonY, kSmallButton), kOrange, "看视频\n复活").button;
 }
 
+// Each advert button chooses its reward kind in the scene; the manager adds
+// the play handler itself when it is made.
+void bindAdvertSetters(ZidanButton& zb) {
+    const std::pair<Ref<Button> ZidanButton::*, void (ZidanButton::*)()> setters[] = {
+        {&ZidanButton::loadRewardVideoVerticalButton, &ZidanButton::Shipinpanduan1},
+        {&ZidanButton::shuangbeiziyuanbut, &ZidanButton::Shipinpanduan2},
+        {&ZidanButton::wubei, &ZidanButton::Wubeijiangli},
+        {&ZidanButton::fuhuo1bt, &ZidanButton::Fuhuojiangli},
+        {&ZidanButton::chongzhijinengbt, &ZidanButton::ChongzhiJineng},
+        {&ZidanButton::chongzhi1000bt, &ZidanButton::Chongzhi1000},
+        {&ZidanButton::chongzhi2000bt, &ZidanButton::Chongzhi2000},
+    };
+    for (const auto& [field, setter] : setters)
+        if (Button* b = (zb.*field).get()) bind({{&b->gameObject(), {}}, b}, zb, setter);
+}
+
 // The toast template: a dark strip with one line of text.
 Template toastTemplate() {
     return Template("xinxx", [](GameObject& root) {
@@ -603,6 +619,7 @@ void buildHud(Engine& e) {
     buildOffline(e, layer, zb);
     buildDeath(e, layer, zb);
     buildToasts(e, layer);
+    bindAdvertSetters(zb);
 }
 
 void wireHud(Engine& e) {

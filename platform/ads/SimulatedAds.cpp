@@ -352,10 +352,7 @@ void SimulatedAds::Impl::step() {
 
     if (initRequested && !isInitialised && mode != Mode::Off) {
         initLeft -= dt;
-        if (initLeft <= 0) {
-            isInitialised = true;
-            engine.log().info("advertising: the network is ready");
-        }
+        if (initLeft <= 0) isInitialised = true;
     }
 
     screen = Screen{};
@@ -462,14 +459,13 @@ void SimulatedAds::init(const Config& config, std::shared_ptr<const PrivacyContr
     s.initRequested = true;
     s.initLeft = s.timing.init;
     s.privacy = std::move(privacy);
-    engine_.log().info("advertising: initialising media " + std::to_string(config.media.mediaId) + " (" +
-                       config.media.channel + (isDevelopment(config.media) ? ", development settings" : "") + ")");
     s.wake();
 }
 
 bool SimulatedAds::initialised() const { return impl_->isInitialised; }
 
-void SimulatedAds::requestPermissions() { engine_.log().info("advertising: nothing to ask for on this device"); }
+// A desktop has no permissions to ask for.
+void SimulatedAds::requestPermissions() {}
 
 std::shared_ptr<RewardVideoAd> SimulatedAds::createRewardVideo(const AdRequest& request) {
     return std::make_shared<SimVideo>(impl_, request, kRewardVideoType);
