@@ -116,7 +116,7 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     so.adsMode = ads::SimulatedAds::Mode::Manual;
     so.playerAdSettings = true;
     Session session;
-    if (!session.open(so, err) || !session.loadGame(err)) return kExitError;
+    if (!session.open(so, err) || !session.loadScene(opt.scene.value_or(""), err)) return kExitError;
     eng::Engine& e = session.engine();
 
     eng::WindowOptions wo;
@@ -213,7 +213,7 @@ int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::
         }
         err << kAppName << ": the screenshot has no text: " << renderer.error() << '\n';
     }
-    if (!session.loadGame(err)) return kExitError;
+    if (!session.loadScene(opt.scene.value_or(""), err)) return kExitError;
     // At least one frame: before it no label has been filled yet, which no player ever sees.
     session.run(std::max<int64_t>(1, framesFor(opt.seconds.value_or(kScreenshotSeconds))));
     const auto [width, height] = opt.size.value_or(std::pair{kShotWidth, kShotHeight});

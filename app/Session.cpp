@@ -120,6 +120,15 @@ bool Session::loadGame(std::ostream& err) {
     return true;
 }
 
+bool Session::loadScene(const std::string& name, std::ostream& err) {
+    if (name.empty()) return loadGame(err);
+    if (!engine_.hasScene(name) || !engine_.loadSceneNow(name)) {
+        err << kAppName << ": no scene named " << name << '\n';
+        return false;
+    }
+    return true;
+}
+
 bool Session::press(const std::string& name, std::string& why) {
     eng::GameObject* target = engine_.find(name);
     if (!target) {

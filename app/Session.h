@@ -88,6 +88,8 @@ public:
 
     // Loads the game scene now; false with a message when this build has none.
     bool loadGame(std::ostream& err);
+    // Loads the scene `name` now (the game's when empty); false with a message when there is none.
+    bool loadScene(const std::string& name, std::ostream& err);
     // Presses the start button as a player would; false with a message when no
     // shown start button took the click.
     bool pressStart(std::ostream& err);
