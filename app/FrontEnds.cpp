@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/LogOutput.h"
 #include "app/Script.h"
 #include "app/Session.h"
 #include "platform/core/Numbers.h"
@@ -59,6 +60,8 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     }
     SessionOptions so = sessionOptions(opt);
     so.playerSave = true;
+    // Nobody watches standard error behind a window: its warnings stay in a file too.
+    so.logFile = defaultLogFile(kAppName);
     Session session;
     if (!session.open(so, err) || !session.loadGame(err)) return kExitError;
     eng::Engine& e = session.engine();
@@ -82,6 +85,7 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     eng::UiEvents ui(e);
     int status = window.run(e, ui, [&session](float dt) { session.run(1, dt); });
     e.quit();
+    if (!session.saved(err) && status == kExitOk) return kExitError;
     return status;
 }
 
@@ -124,7 +128,7 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
         << "enemy level (direndengji): " << storedValue(s, "direndengji") << '\n'
         << "player level (playdengji): " << storedValue(s, "playdengji") << '\n';
     if (std::string note = session.saveNote(); !note.empty()) out << "save note: " << note << '\n';
-    return kExitOk;
+    return session.saved(err) ? kExitOk : kExitError;
 }
 
 int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::ostream& err) {
@@ -152,7 +156,7 @@ int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::
         return kExitError;
     }
     out << "wrote " << opt.screenshotPath << " (" << width << "x" << height << ")\n";
-    return kExitOk;
+    return session.saved(err) ? kExitOk : kExitError;
 }
 
 int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std::ostream& err) {
@@ -178,6 +182,7 @@ int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std
     Script script(session.engine(), out, err, so);
     int status = script.run(*in);
     out.flush();
+    if (!session.saved(err) && status == kExitOk) return kExitError;
     return status;
 }
 
