@@ -116,7 +116,8 @@ void DiRen::direnkouxue() {
 void DiRen::Direnliaojikouxue() {
     ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!zb) return;
-    int32_t damage = eng::wrapAdd(300000, eng::wrapMul(100000, zb->isQiangHualiaoji));
+    int32_t damage = eng::wrapAdd(ZidanButton::kWingmanDamage,
+                                  eng::wrapMul(ZidanButton::kWingmanDamageStep, zb->isQiangHualiaoji));
     showDamage(-static_cast<float>(damage));
     hp -= static_cast<float>(damage);
 }

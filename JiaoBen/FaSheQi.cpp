@@ -23,13 +23,13 @@ bool gateOpen() {
 void FaSheQi::onCreate() { _fasheqi = this; }
 
 void FaSheQi::fashejg() {
-    if (static_cast<double>(fashejiange) > 0.09) {
+    if (static_cast<double>(fashejiange) > kIntervalFloor) {
         zisuhuafei = eng::wrapAdd(eng::toIntSat(static_cast<double>(zisuhuafei) * 1.11), 1);
         engine().store().setInt("zisuhuafei", zisuhuafei);
         fashejiange = fashejiange * 0.97f;
     } else {
-        zisuhuafei = 1299999999;
-        fashejiange = 0.08f;
+        zisuhuafei = kMaxedPrice;
+        fashejiange = kFastestInterval;
     }
 }
 

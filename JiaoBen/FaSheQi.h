@@ -17,6 +17,12 @@ public:
     eng::Template zidan, ziyanwuqi, baolie, xuanfeng, xuanfengqianghua01, xuanfengqianghua02, xuanfengqianghua03;
     float fashejiange = 0.5f;
     int32_t zisuhuafei = 10;
+    // A step makes firing faster while the interval is above the floor
+    // (compared in double); the step after pins the fastest interval at a
+    // price no one can pay.
+    static constexpr double kIntervalFloor = 0.09;
+    static constexpr float kFastestInterval = 0.08f;
+    static constexpr int32_t kMaxedPrice = 1299999999;
 
     // One fire-rate step (the coins are taken by the caller).
     void fashejg();

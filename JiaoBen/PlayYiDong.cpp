@@ -9,9 +9,8 @@ eng::LiveInstance<PlayYiDong> PlayYiDong::_playyidong;
 
 namespace {
 
-// The craft stays inside the field; the camera and the holder stop a little
-// short of its edges.
-constexpr float kFieldX = 1150, kFieldY = 1900;
+// The camera and the holder stop a little short of the field's edges.
+constexpr float kFieldX = PlayYiDong::kFieldHalfWidth, kFieldY = PlayYiDong::kFieldHalfHeight;
 constexpr float kCameraX = 850, kCameraY = 1550;
 constexpr float kHolderX = 900, kHolderY = 1600;
 constexpr float kCameraFollow = 0.025f;

@@ -15,6 +15,10 @@ public:
     static eng::LiveInstance<PlayYiDong> _playyidong;
     static PlayYiDong* playyidong() { return _playyidong.get(); }
 
+    // The field: the craft stays within these distances of its centre.
+    static constexpr float kFieldHalfWidth = 1150;
+    static constexpr float kFieldHalfHeight = 1900;
+
     float yidongsudu = 5;  // world units per second per canvas unit of knob offset
     eng::Vec3 m_screenPos;
     eng::Vec3 m_screenPoSTW;

@@ -17,12 +17,12 @@ void ShuaXin::onStart() {
 }
 
 void ShuaXin::shuaxinsudu() {
-    if (static_cast<double>(shuadijiange) > 0.022) {
+    if (static_cast<double>(shuadijiange) > kIntervalFloor) {
         shuadihuafei = eng::wrapAdd(eng::toIntSat(static_cast<double>(shuadihuafei) * 1.15), 1);
         shuadijiange = shuadijiange * 0.95f;
     } else {
-        shuadihuafei = 1299999999;
-        shuadijiange = 0.02f;
+        shuadihuafei = kMaxedPrice;
+        shuadijiange = kFastestInterval;
     }
 }
 

@@ -21,6 +21,12 @@ public:
     float timer = 0;
     float shuadijiange = 0.2f;
     int32_t shuadihuafei = 500;
+    // A step makes spawning faster while the interval is above the floor
+    // (compared in double); the step after pins the fastest interval at a
+    // price no one can pay.
+    static constexpr double kIntervalFloor = 0.022;
+    static constexpr float kFastestInterval = 0.02f;
+    static constexpr int32_t kMaxedPrice = 1299999999;
     bool isBoss = false;
 
     // One interval upgrade without payment.

@@ -92,7 +92,7 @@ void ZidanButton::runGemTrickle() {
 
 void ZidanButton::showWingmenAndMagicCircle() {
     show(mailiaojibt, isLiaojipanduan < 2);
-    if (direndengji >= 500) {
+    if (direndengji >= kWingmanLevel) {
         show(liaoji1, isLiaojipanduan >= 1);
         show(liaoji2, isLiaojipanduan >= 2);
     } else {
@@ -114,7 +114,7 @@ void ZidanButton::capRecreationDamage() {
 
 void ZidanButton::refreshSpawnAndFireButtons() {
     if (ShuaXin* s = ShuaXin::shuaxindanli()) {
-        if (static_cast<double>(s->shuadijiange) > 0.022) {
+        if (static_cast<double>(s->shuadijiange) > ShuaXin::kIntervalFloor) {
             setText(shuaxinsudutext, "速度:" + eng::formatGeneral(s->shuadijiange));
             setText(shuaxinhuafeitext, "花费:" + num(s->shuadihuafei));
         } else {
@@ -123,7 +123,7 @@ void ZidanButton::refreshSpawnAndFireButtons() {
         }
     }
     if (FaSheQi* f = FaSheQi::fasheqidanli()) {
-        if (static_cast<double>(f->fashejiange) > 0.09) {
+        if (static_cast<double>(f->fashejiange) > FaSheQi::kIntervalFloor) {
             if (zidanhuafeitext) {
                 setText(zidanhuafeitext, "花费:" + num(f->zisuhuafei));
                 setText(fashesudutext, "速度:" + eng::formatRounded2(f->fashejiange));
@@ -296,13 +296,12 @@ void ZidanButton::showEnemyLevelLockWhileAuto() {
 
 void ZidanButton::updateShopUnlock() {
     ShuaXin* s = ShuaXin::shuaxindanli();
-    shangdian = shadishu > 9 && s && s->isBoss;
+    shangdian = shadishu >= kShopKills && s && s->isBoss;
 }
 
 void ZidanButton::updateRecreationAndMultiplierLocks() {
-    // The same wrapped number the rebirth label shows.
     const int32_t c = zhuanshengcishu;
-    if (c >= eng::wrapAdd(eng::wrapMul(2, zhuanshengcishu1), 2)) {
+    if (c >= recreationsForRebirth()) {
         show(zhuanshengsuo1, false);
         show(zhuanshengsuo, false);
         show(zhuanshengbut, false);
@@ -323,23 +322,26 @@ void ZidanButton::gateEnemyLevelByRecreations() {
 
 void ZidanButton::showRecreationCostLabels() {
     setText(xuyaojinbitext, "需要金币:" + num(eng::wrapAdd(zhuanshengcishu, 1)));
-    const int32_t gems = zhuanshengcishu <= 9 ? eng::wrapAdd(eng::wrapMul(100, zhuanshengcishu), 100) : 1000;
-    setText(xuyaobaoshitext, "需要宝石:" + num(gems));
+    setText(xuyaobaoshitext, "需要宝石:" + num(recreationGemPrice(zhuanshengcishu)));
 }
 
 void ZidanButton::updateWeaponLocks() {
     const int32_t r = zhuanshengcishu1;
     const int32_t g = guankancishu;
-    show(ziyansuo, r <= 4 && g < 2);
-    show(jiguangsuo, r <= 14 && g < 5);
-    show(baoliesuo, r <= 24 && g < 7);
-    show(xuanfengsuo, r <= 34 && g < 10);
-    show(shandiansuo, r <= 44 && g < 12);
+    show(jiguangsuo, weaponLocked(2, r, g));
+    show(ziyansuo, weaponLocked(3, r, g));
+    show(baoliesuo, weaponLocked(4, r, g));
+    show(xuanfengsuo, weaponLocked(5, r, g));
+    show(shandiansuo, weaponLocked(6, r, g));
+}
+
+int32_t ZidanButton::recreationsForRebirth() const {
+    return eng::wrapAdd(eng::wrapMul(2, zhuanshengcishu1), 2);
 }
 
 void ZidanButton::showRebirthLabels() {
     if (zhuanshengguaiwu <= 150) setText(zhuanshengtishitext, "需要打败" + num(zhuanshengguaiwu) + "级怪物");
-    setText(zhuanshengtishitext1, "需要再造" + num(eng::wrapAdd(eng::wrapMul(2, zhuanshengcishu1), 2)));
+    setText(zhuanshengtishitext1, "需要再造" + num(recreationsForRebirth()));
 }
 
 void ZidanButton::updateEnhancementButtons() {
@@ -369,13 +371,13 @@ void ZidanButton::updateNormalRoundsAndCannonFlags() {
         show(qianghua0001, isqianghua01 > 1);
         show(qianghua0002, isqianghua01 > 2);
         const int32_t c = zhuanshengcishu;
-        if (c >= 1) {
+        if (c >= kLeftCannonRecreations[0]) {
             zuopaoboo1 = true;
-            zuopaoboo2 = c >= 3;
-            zuopaoboo3 = c >= 5;
-            youpaoboo1 = c >= 2;
-            youpaoboo2 = c >= 4;
-            youpaoboo3 = c >= 6;
+            zuopaoboo2 = c >= kLeftCannonRecreations[1];
+            zuopaoboo3 = c >= kLeftCannonRecreations[2];
+            youpaoboo1 = c >= kRightCannonRecreations[0];
+            youpaoboo2 = c >= kRightCannonRecreations[1];
+            youpaoboo3 = c >= kRightCannonRecreations[2];
         }
     } else {
         show(qianghua01, false);
@@ -459,9 +461,9 @@ void ZidanButton::showRecreationCounts() {
 
 void ZidanButton::buyUpgradesAutomatically() {
     if (!iszidongshengji) return;
-    if (ShuaXin* s = ShuaXin::shuaxindanli(); s && static_cast<double>(s->shuadijiange) > 0.022) zidan01();
+    if (ShuaXin* s = ShuaXin::shuaxindanli(); s && static_cast<double>(s->shuadijiange) > ShuaXin::kIntervalFloor) zidan01();
     zidan02();
-    if (FaSheQi* f = FaSheQi::fasheqidanli(); f && static_cast<double>(f->fashejiange) > 0.081) zidan03();
+    if (FaSheQi* f = FaSheQi::fasheqidanli(); f && static_cast<double>(f->fashejiange) > kAutoFireRateFloor) zidan03();
 }
 
 // ---------------------------------------------------------------- labels
@@ -488,7 +490,12 @@ void ZidanButton::wenbenXS() {
     setText(lvbaoshitextext, num(lvbaoshi));
     zhuan = engine().store().getInt("zhuan", 0);
     setText(shadixianshitext, num(shadishu));
-    setText(liaojishanghaiText, "攻击力：" + num(eng::wrapAdd(eng::wrapMul(10, isQiangHualiaoji), 30)) + "万");
+    // In units of ten thousand.
+    constexpr int32_t wan = 10000;
+    setText(liaojishanghaiText, "攻击力：" +
+                                    num(eng::wrapAdd(eng::wrapMul(kWingmanDamageStep / wan, isQiangHualiaoji),
+                                                     kWingmanDamage / wan)) +
+                                    "万");
     int32_t zhenshang = eng::wrapMul(eng::wrapAdd(zhuanshengcishu1, zhenshangcishu1000), 1000);
     zhenshang = eng::wrapAdd(zhenshang, zhuanshengshanghai);
     zhenshang = eng::wrapAdd(zhenshang, zhuanshengzhenshang);

@@ -2,6 +2,7 @@
 #include "JiaoBen/ZidanButton.h"
 
 #include <cstdint>
+#include <string>
 
 #include "JiaoBen/FaSheQi.h"
 #include "JiaoBen/Player.h"
@@ -31,25 +32,27 @@ void ZidanButton::baoliewuqibt() { chooseWeapon(4); }
 void ZidanButton::xuanfengbt() { chooseWeapon(5); }
 void ZidanButton::Shandian() { chooseWeapon(6); }
 
-void ZidanButton::buyEnhancement(int32_t& level, int32_t cost, const char* key, const char* successToast) {
-    if (lvbaoshi < cost) {
+void ZidanButton::buyEnhancement(int32_t w) {
+    const Weapon& k = weapon(w);
+    if (lvbaoshi < k.cost) {
         toast("资源不够！");
         return;
     }
-    lvbaoshi = eng::wrapSub(lvbaoshi, cost);
+    lvbaoshi = eng::wrapSub(lvbaoshi, k.cost);
+    int32_t& level = this->*k.level;
     level = eng::wrapAdd(level, 1);
-    toast(successToast);
-    engine().store().setInt(key, level);
+    toast(std::string(k.name) + "得到强化！");
+    engine().store().setInt(k.levelKey, level);
     // The level is saved at once, so the gems paid for it are too.
     engine().store().setInt("lvbaoshi", lvbaoshi);
 }
 
-void ZidanButton::qianghua001() { buyEnhancement(isqianghua01, 5000, "isqianghua01", "普通武器得到强化！"); }
-void ZidanButton::qianghua002() { buyEnhancement(isqianghua02, 5000, "isqianghua02", "刀锋武器得到强化！"); }
-void ZidanButton::qianghua003() { buyEnhancement(isqianghua03, 8000, "isqianghua03", "光学武器得到强化！"); }
-void ZidanButton::qianghua004() { buyEnhancement(isqianghua04, 15000, "isqianghua04", "爆裂武器得到强化！"); }
-void ZidanButton::qianghua005() { buyEnhancement(isqianghua05, 20000, "isqianghua05", "旋风武器得到强化！"); }
-void ZidanButton::Qianghua006() { buyEnhancement(isqianghua06, 20000, "isqianghua06", "闪电武器得到强化！"); }
+void ZidanButton::qianghua001() { buyEnhancement(1); }
+void ZidanButton::qianghua002() { buyEnhancement(3); }
+void ZidanButton::qianghua003() { buyEnhancement(2); }
+void ZidanButton::qianghua004() { buyEnhancement(4); }
+void ZidanButton::qianghua005() { buyEnhancement(5); }
+void ZidanButton::Qianghua006() { buyEnhancement(6); }
 
 ZidanButton::Handlers ZidanButton::weaponHandlers() {
     return {

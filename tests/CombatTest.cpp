@@ -134,9 +134,7 @@ TEST_F(CombatTest, SecondaryLaunchersFollowTheEnhancementLevel) {
     zb->zhuanshengcishu = 1;  // the first left cannon
     launcher->fashejiange = 1e9f;  // the main launcher stays quiet
     const float dt = 0.035f;
-    e.runFrame(0);
-    zb->time = 1;
-    e.runFrame(0);  // a tick shows the cannon
+    e.runFrame(0.11f);  // a tick shows the cannon
     eng::GameObject* cannon = zb->zuopao1.get();
     ASSERT_TRUE(cannon && cannon->activeInHierarchy());
     const eng::Vec3 at = cannon->transform().position();
@@ -173,8 +171,7 @@ TEST_F(CombatTest, SecondaryBladeLaunchersFollowTheBladeLevelAndShareTheGate) {
     for (auto c : cases) {
         zb->isqianghua02 = c.bladeLevel;
         zb->isqianghua01 = c.normalLevel;
-        zb->time = 1;
-        e.runFrame(0);  // a tick shows the blade visuals of the level
+        e.runFrame(0.11f);  // a tick shows the blade visuals of the level
         eng::GameObject* gun = zb->ziyanqianghua01.get();
         ASSERT_TRUE(gun && gun->activeInHierarchy()) << "level " << c.bladeLevel;
         const eng::Vec3 at = gun->transform().position();

@@ -3,6 +3,8 @@
 // enough, the joystick's square stays free, and the bound buttons work.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "scene/GameScene.h"
 #include "JiaoBen/ShuaXin.h"
 #include "platform/ui/Ui.h"
+#include "JiaoBen/XinXi.h"
 #include "JiaoBen/ZidanButton.h"
 
 namespace {
@@ -34,6 +37,43 @@ protected:
         eng::GameObject* hit = events.hitTest(rectOf(name).center());
         return hit ? hit->name() : "(nothing)";
     }
+    // Whether a touch at the centre of `name` lands on `owner` or inside it.
+    bool takenBy(const char* name, const char* owner) {
+        for (eng::GameObject* o = events.hitTest(rectOf(name).center()); o; o = o->parent())
+            if (o == &obj(owner)) return true;
+        return false;
+    }
+    std::string text(const std::string& name) {
+        eng::GameObject* o = e.findIncludingHidden(name);
+        EXPECT_NE(o, nullptr) << name;
+        eng::Label* l = o ? o->getComponent<eng::Label>() : nullptr;
+        return l ? l->text : "<no label>";
+    }
+    // The whole numbers a caption states, in order.
+    static std::vector<int32_t> numbersIn(const std::string& s) {
+        std::vector<int32_t> out;
+        for (size_t i = 0; i < s.size();) {
+            if (!std::isdigit(static_cast<unsigned char>(s[i]))) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+            out.push_back(std::stoi(s.substr(i, j - i)));
+            i = j;
+        }
+        return out;
+    }
+    bool toasted(const std::string& t) const {
+        bool found = false;
+        e.forEachObject([&](eng::GameObject& o) {
+            if (XinXi* x = o.getComponent<XinXi>(); x && x->tex && o.activeInHierarchy() && x->tex->text == t)
+                found = true;
+        });
+        return found;
+    }
+    // One frame long enough for exactly one of the manager's 0.1-second ticks.
+    void tick() { e.runFrame(0.11f); }
     static bool overlaps(const eng::Rect& a, const eng::Rect& b) {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     }
@@ -158,6 +198,168 @@ TEST_F(HudLayoutTest, BoundButtonsCallTheirHandlers) {
     events.clickAt(obj("zidan02"));
     EXPECT_EQ(zb->zidanshanghaihuafei, 4);
     // Panels of features still to come carry no behaviour yet.
-    for (const char* name : {"silebut1", "fuhuo1bt", "shangdianbut", "Jineng", "mai1_bt", "tiaozhanboss1"})
+    for (const char* name : {"fuhuo1bt"})
         EXPECT_EQ(obj(name).getComponent<eng::Button>()->listenerCount(), 0u) << name;
+    // Advert buttons wait for their videos.
+    for (const char* name : {"loadRewardVideoVerticalButton", "chongzhijinengbt", "chongzhi1000bt", "chongzhi2000bt"})
+        EXPECT_EQ(obj(name).getComponent<eng::Button>()->listenerCount(), 0u) << name;
+}
+
+// The shop, the skills and reincarnation: while one is open a touch anywhere
+// below the top bar but on its window lands on its backdrop, every button of
+// the window is on screen and takes its own touch, and the top bar stays
+// uncovered.
+TEST_F(HudLayoutTest, PanelsBlockTheHudBelowAndTheirButtonsTakeTheirTouches) {
+    struct Case {
+        const char* panel;
+        std::vector<const char*> buttons;
+    };
+    const Case cases[] = {
+        {"goumai", {"mailiaojibt", "qianghualiaojibt", "mofazhenlingqubt", "loadRewardVideoVerticalButton",
+                    "mai1_bt", "mai2", "shangdianfanhuiBut"}},
+        {"jinengmianbanwuti", {"Jinengjiajinbi", "Jinengjiashaguai", "Jinengjiabaoshi", "JinengjiaXixue",
+                               "JinengBaoliuZhuansheng", "JinengBaoliuSiwang", "JinengZengjiaJingyan",
+                               "JinengJiaGongji", "chongzhijinengbt", "JinengFanhui"}},
+        {"zhenshang1000mianban", {"chongzhi1000bt", "chongzhi2000bt", "Zhenshangfanhuibt"}},
+    };
+    obj("mofazhensuo").setActive(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        obj(c.panel).setActive(true);
+        for (const char* below : {"zidan02", "bt01", "dianjishengji", "wuqixuanz", "Jineng", "zhuanshengBT",
+                                  "tiaozhanboss1", "shuangbeiziyuanbut"})
+            EXPECT_TRUE(takenBy(below, c.panel)) << below << " went to " << touched(below);
+        EXPECT_FALSE(overlaps(rectOf(c.panel), rectOf("dingbulan")));
+        const eng::Rect screen{0, 0, eng::kCanvasWidth, eng::kCanvasHeight};
+        for (const char* b : c.buttons) {
+            const eng::Rect r = rectOf(b);
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= screen.w && r.y + r.h <= screen.h) << b;
+            EXPECT_EQ(touched(b), b);
+        }
+        obj(c.panel).setActive(false);
+    }
+}
+
+TEST_F(HudLayoutTest, ShopSkillAndReincarnationButtonsCallTheirHandlers) {
+    events.clickAt(obj("KaiShiBUT"));
+    zb->shadishu = 10;
+    e.runFrame(0.2f);
+    EXPECT_EQ(events.clickAt(obj("shangdianbut")), &obj("shangdianbut"));
+    EXPECT_TRUE(obj("goumai").activeInHierarchy());
+    EXPECT_EQ(e.time().timeScale, 0.0f);
+    events.clickAt(obj("shangdianfanhuiBut"));
+    EXPECT_FALSE(obj("goumai").activeInHierarchy());
+    EXPECT_EQ(e.time().timeScale, 1.0f);
+
+    events.clickAt(obj("Jineng"));
+    EXPECT_TRUE(obj("jinengmianbanwuti").activeInHierarchy());
+    zb->zongJinengdian = 1;
+    events.clickAt(obj("JinengJiaGongji"));
+    EXPECT_EQ(zb->jinenggongjidianshu, 1);
+    events.clickAt(obj("JinengFanhui"));
+    EXPECT_FALSE(obj("jinengmianbanwuti").activeInHierarchy());
+
+    zb->direndengji = 1000;
+    events.clickAt(obj("Zhenshangmianban1000BT"));
+    EXPECT_TRUE(obj("zhenshang1000mianban").activeInHierarchy());
+    events.clickAt(obj("Zhenshangfanhuibt"));
+    EXPECT_FALSE(obj("zhenshang1000mianban").activeInHierarchy());
+}
+
+// Every number a lock or a price states is the one the game acts on: each is
+// read off the screen and played against the rule that decides it.
+TEST_F(HudLayoutTest, LockCaptionsAndPricesAgreeWithTheRulesThatDecideThem) {
+    events.clickAt(obj("zidongbt"));  // automatic buying off: only presses buy
+    ASSERT_FALSE(zb->iszidongshengji);
+
+    // Weapon locks: "转生N次 或支持M次解锁".
+    for (const char* lock : {"ziyansuo", "jiguangsuo", "baoliesuo", "xuanfengsuo", "shandiansuo"}) {
+        SCOPED_TRACE(lock);
+        const std::vector<int32_t> n = numbersIn(text(std::string(lock) + "_caption"));
+        ASSERT_EQ(n.size(), 2u);
+        struct Case {
+            int32_t rebirths, videos;
+            bool locked;
+        };
+        for (const Case& c : {Case{n[0] - 1, n[1] - 1, true}, Case{n[0], 0, false}, Case{0, n[1], false}}) {
+            zb->zhuanshengcishu1 = c.rebirths;
+            zb->guankancishu = c.videos;
+            tick();
+            EXPECT_EQ(obj(lock).activeSelf(), c.locked) << c.rebirths << " rebirths, " << c.videos << " videos";
+        }
+    }
+
+    // Shop lock: "杀敌N", counted while enemies come.
+    const std::vector<int32_t> kills = numbersIn(text("shangdiansuo_caption"));
+    ASSERT_EQ(kills.size(), 1u);
+    events.clickAt(obj("KaiShiBUT"));
+    zb->shadishu = kills[0] - 1;
+    tick();
+    EXPECT_TRUE(obj("shangdiansuo").activeSelf());
+    zb->shadishu = kills[0];
+    tick();
+    EXPECT_FALSE(obj("shangdiansuo").activeSelf());
+
+    // Rebirth: "需要再造N" re-creations take the rebirth locks away.
+    zb->zhuanshengcishu1 = 3;
+    tick();
+    const std::vector<int32_t> need = numbersIn(text("zhuanshengtishitext1"));
+    ASSERT_EQ(need.size(), 1u);
+    zb->zhuanshengcishu = need[0] - 1;
+    tick();
+    EXPECT_TRUE(obj("zhuanshengsuo1").activeSelf());
+    zb->zhuanshengcishu = need[0];
+    tick();
+    EXPECT_FALSE(obj("zhuanshengsuo1").activeSelf());
+    EXPECT_FALSE(obj("zhuanshengbut").activeSelf());
+
+    // Coin upgrades: "花费:N" buys with N coins and not with one fewer.
+    for (auto [button, cost] : {std::pair{"zidan02", "shanghaihuafeitext"}, std::pair{"bt01", "shuaxinhuafeitext"},
+                                std::pair{"bt03", "zidanhuafeitext"}}) {
+        SCOPED_TRACE(button);
+        tick();
+        const std::vector<int32_t> price = numbersIn(text(cost));
+        ASSERT_EQ(price.size(), 1u);
+        zb->jinbishu = price[0] - 1;
+        events.clickAt(obj(button));
+        EXPECT_EQ(zb->jinbishu, price[0] - 1);
+        zb->jinbishu = price[0];
+        events.clickAt(obj(button));
+        EXPECT_EQ(zb->jinbishu, 0);
+    }
+
+    // Enhancements: each row's buttons state a price in gems; a press with
+    // that many gems buys a level of the row's weapon and takes the button
+    // away, one with fewer is refused; when the row is bought out, none is left.
+    events.clickAt(obj("gezhongshengji"));
+    tick();
+    ASSERT_TRUE(obj("gezhongshengjibt").activeSelf());
+    for (int row = 0; row < 6; ++row) {
+        const std::string weapon = text("qianghua_row" + std::to_string(row));
+        SCOPED_TRACE(weapon);
+        std::vector<eng::GameObject*> buttons;
+        for (const eng::ObjectRef& c : obj("gezhongshengjibt").children()) {
+            const eng::Rect r = c->getComponent<eng::UiRect>()->rect();
+            if (c->getComponent<eng::Button>() && r.y == rectOf(("qianghua_row" + std::to_string(row)).c_str()).y &&
+                c->name() != "wuqifanhui")
+                buttons.push_back(c.get());
+        }
+        ASSERT_FALSE(buttons.empty());
+        for (eng::GameObject* b : buttons) {
+            SCOPED_TRACE(b->name());
+            ASSERT_TRUE(b->activeSelf());
+            const std::vector<int32_t> price = numbersIn(text(b->name() + "_cost"));
+            ASSERT_EQ(price.size(), 1u);
+            zb->lvbaoshi = price[0] - 1;
+            events.clickAt(*b);
+            EXPECT_EQ(zb->lvbaoshi, price[0] - 1);
+            EXPECT_TRUE(toasted("资源不够！"));
+            zb->lvbaoshi = price[0];
+            EXPECT_EQ(events.clickAt(*b), b);
+            EXPECT_EQ(zb->lvbaoshi, 0);
+            EXPECT_TRUE(toasted(weapon + "得到强化！"));
+            tick();
+            EXPECT_FALSE(b->activeSelf());
+        }
+    }
 }

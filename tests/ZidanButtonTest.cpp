@@ -5,8 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <utility>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -41,10 +42,18 @@ protected:
     void frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) e.runFrame(dt);
     }
-    // One frame that runs exactly one tick and lets no time pass.
-    void tick() {
-        zb->time = 1;
-        e.runFrame(0);
+    // One frame long enough for exactly one of the manager's 0.1-second ticks.
+    void tick() { e.runFrame(kTickFrame); }
+    static constexpr float kTickFrame = 0.11f;
+
+    // A player's press at the centre of a shown object; what took it.
+    std::string press(const char* name, const char* under = nullptr) {
+        // A name that several menus share is looked up among the menu's own children.
+        eng::GameObject* o = under ? e.findIncludingHidden(under)->child(name) : nullptr;
+        if (!o) o = e.findIncludingHidden(name);
+        if (!o) return "(missing)";
+        eng::GameObject* hit = events.clickAt(*o);
+        return hit ? hit->name() : "(nothing)";
     }
 
     bool shown(const eng::ObjectRef& o) const { return o && o->activeInHierarchy(); }
@@ -69,6 +78,7 @@ protected:
     }
 
     eng::Engine e;
+    eng::UiEvents events{e};
     ZidanButton* zb = nullptr;
     ShuaXin* sx = nullptr;
     FaSheQi* fs = nullptr;
@@ -78,28 +88,58 @@ protected:
 
 // ---------------------------------------------------------------- start-up and saving
 
-TEST_F(ManagerTest, EmptyStoreStartsANewGameWaitingForTheStartButton) {
-    EXPECT_EQ(zb->jinbishu, 100);
-    EXPECT_EQ(zb->lvbaoshi, 5000);
-    EXPECT_EQ(zb->shadishu, 0);
-    EXPECT_EQ(zb->direndengji, 1);
-    EXPECT_EQ(zb->playDengji, 0);
-    EXPECT_FLOAT_EQ(zb->zidanshanghaiZhuanhuan, 2.0f);
-    EXPECT_EQ(zb->zidanshanghaihuafei, 4);
-    EXPECT_FLOAT_EQ(sx->shuadijiange, 0.2f);
-    EXPECT_EQ(sx->shuadihuafei, 500);
-    EXPECT_FLOAT_EQ(fs->fashejiange, 0.5f);
-    EXPECT_EQ(fs->zisuhuafei, 10);
-    EXPECT_EQ(zb->wuqi, 1);
-    EXPECT_EQ(zb->zhuanshengguaiwu, 10);
-    EXPECT_EQ(zb->anniu, 3);
-    EXPECT_TRUE(zb->iszidongshengji);
-    EXPECT_TRUE(zb->isguaiwuzidongshengji);
-    EXPECT_FALSE(sx->isBoss);
+// A new save: the screen shows the starting numbers, and they are the ones
+// the game plays with.
+TEST_F(ManagerTest, ANewSavePlaysWithTheNumbersItShows) {
+    frames(1);
+    EXPECT_EQ(text(zb->jinbixianshitext), "100");
+    EXPECT_EQ(text(zb->lvbaoshitextext), "5000");
+    EXPECT_EQ(text(zb->shadixianshitext), "0");
+    EXPECT_EQ(text(zb->direndengjiText), "1");
+    EXPECT_EQ(text(zb->playdengjiTEXT), "0");
+    EXPECT_EQ(text(zb->shanghaihuafeitext), "花费:4");
+    EXPECT_EQ(text(zb->shuaxinsudutext), "速度:0.2");
+    EXPECT_EQ(text(zb->shuaxinhuafeitext), "花费:500");
+    EXPECT_EQ(text(zb->fashesudutext), "速度:0.5");
+    EXPECT_EQ(text(zb->zidanhuafeitext), "花费:10");
+    EXPECT_EQ(text(zb->zidongtext), "自动升级:开");
+    EXPECT_EQ(text(zb->guaiwuzidongshengjitext), "自动升:开");
+    EXPECT_EQ(text(zb->zhuanshengtishitext), "需要打败10级怪物");
     EXPECT_TRUE(shown(zb->KaiShiBUT));
     EXPECT_FALSE(shown(zb->goumai));
-    EXPECT_TRUE(zb->xin);
-    EXPECT_TRUE(zb->play);
+    EXPECT_FALSE(shown(zb->wuqixuanzbt));
+    EXPECT_FALSE(shown(zb->gezhongshengjibt));
+
+    // Waiting for the start button: no enemy comes and nothing trickles in.
+    EXPECT_EQ(press("zidongbt"), "zidongbt");  // from here on only presses buy
+    frames(120);
+    EXPECT_EQ(e.countWithTag("diren"), 0);
+    EXPECT_EQ(text(zb->lvbaoshitextext), "5000");
+    EXPECT_EQ(text(zb->gongjilitext), "伤害:2.00");
+
+    // The shown prices are paid: 4 for damage, 10 for fire rate, and 500 for
+    // spawn speed is more than is left.
+    press("zidan02");
+    press("bt03");
+    press("bt01");
+    frames(1);
+    EXPECT_EQ(text(zb->jinbixianshitext), "86");
+    EXPECT_TRUE(toasted("提示：金币不够了"));
+    // With normal rounds: every enhancement is on offer, and 5000 gems buy one.
+    press("gezhongshengji");
+    frames(7);
+    EXPECT_EQ(press("qianghuabt01", "gezhongshengjibt"), "qianghuabt01");
+    EXPECT_TRUE(toasted("普通武器得到强化！"));
+    frames(7);
+    EXPECT_EQ(text(zb->lvbaoshitextext), "0");
+    EXPECT_TRUE(shown(zb->qianghua01));
+
+    press("wuqifanhui", "gezhongshengjibt");
+    frames(7);
+    EXPECT_EQ(press("KaiShiBUT"), "KaiShiBUT");
+    EXPECT_FALSE(shown(zb->KaiShiBUT));
+    frames(120);
+    EXPECT_GT(e.countWithTag("diren"), 0);
 }
 
 TEST_F(ManagerTest, EverySceneReferenceIsSetAndNamedAfterItsField) {
@@ -322,24 +362,24 @@ TEST_F(ManagerTest, PlayerLevelKeyAbsentMeansLevelZeroAndKeysWithCurrentDefaults
 
 TEST_F(ManagerTest, MultiplierBandsFollowTheRemainingTime) {
     struct Case {
-        float time4;
+        float time4;  // before one fixed step of 0.02 s
         int32_t multiplier;
         bool running;
-        float step = 0;  // 0: a step that takes nothing off
     };
+    // The bands read the time left after the step.
     const Case cases[] = {
-        {1200.5f, 4, true}, {1200.0f, 3, true}, {600.5f, 3, true}, {600.0f, 2, true},
-        {1.5f, 2, true},    {1.0f, 1, false},   {-0.5f, 1, false},
-        // The bands read the time left after the step.
-        {600.01f, 2, true, 0.02f}, {1.01f, 1, false, 0.02f},
+        {1200.5f, 4, true},  {1200.03f, 4, true}, {1200.01f, 3, true}, {600.5f, 3, true},
+        {600.03f, 3, true},  {600.01f, 2, true},  {1.5f, 2, true},     {1.03f, 2, true},
+        {1.01f, 1, false},   {1.0f, 1, false},    {-0.5f, 1, false},
     };
+    ASSERT_FLOAT_EQ(e.time().fixedDeltaTime, 0.02f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time4);
         zb->time4 = c.time4;
         zb->isshuangbei = true;
         zb->ziyuanbeishu = 0;
-        e.time().deltaTime = c.step;
-        zb->onFixedUpdate();
+        e.runFrame(e.time().fixedDeltaTime);
+        EXPECT_NEAR(zb->time4, c.time4 - 0.02f, 1e-4);  // one step ran
         EXPECT_EQ(zb->ziyuanbeishu, c.multiplier);
         EXPECT_EQ(zb->isshuangbei, c.running);
     }
@@ -366,8 +406,9 @@ TEST_F(ManagerTest, MultiplierGrantAddsTimeAndStartsTheButtonCooldown) {
     EXPECT_FLOAT_EQ(zb->time7, 10);
     e.runFrame(0);
     EXPECT_TRUE(shown(zb->shuangbeijiangesuo));
-    zb->time7 = 0.01f;
-    frames(1);
+    frames(10 * 60 - 2);
+    EXPECT_TRUE(shown(zb->shuangbeijiangesuo));
+    frames(3);
     EXPECT_FALSE(shown(zb->shuangbeijiangesuo));
 }
 
@@ -475,8 +516,7 @@ TEST_F(ManagerTest, AutomaticRiseKeepsTheRaiseButtonLocked) {
     zb->guaiwuzidongshengjibt();
     EXPECT_TRUE(toasted("关闭自动升怪！"));
     EXPECT_EQ(text(zb->guaiwuzidongshengjitext), "自动升:关");
-    zb->time1 = 4.99f;
-    frames(2);
+    frames(5 * 60 + 2);  // the count it has left, at most 5 s
     EXPECT_FALSE(shown(zb->guaiwudengjisuo));
     frames(20);
     EXPECT_FALSE(shown(zb->guaiwudengjisuo));
@@ -538,7 +578,6 @@ TEST_F(ManagerTest, SupporterCooldownRunsByTheFixedStepEvenWhilePaused) {
 
 TEST_F(ManagerTest, LabelFormats) {
     zb->time4 = 599.9f;
-    zb->time7 = -2.25f;
     zb->time6 = 12.25f;
     zb->isQiangHualiaoji = 2;
     zb->zhuanshengcishu = 12;
@@ -554,7 +593,6 @@ TEST_F(ManagerTest, LabelFormats) {
     sx->shuadihuafei = 576;
     tick();
     EXPECT_EQ(text(zb->shuangbeixianshi), "599秒");
-    EXPECT_EQ(text(zb->shuangbeijiangesuotext), "-2.3");  // halves away from zero
     EXPECT_EQ(text(zb->zhichizuozheshijiantext), "12.2秒");  // 12.25 less one fixed step
     EXPECT_EQ(text(zb->liaojishanghaiText), "攻击力：50万");
     EXPECT_EQ(text(zb->xuyaobaoshitext), "需要宝石:1000");
@@ -568,6 +606,11 @@ TEST_F(ManagerTest, LabelFormats) {
     EXPECT_EQ(text(zb->shuaxinhuafeitext), "花费:576");
     EXPECT_EQ(text(zb->direndengjiText), "500");
     EXPECT_EQ(text(zb->zhuanshengxianshitext), "12");
+
+    // The cooldown as it runs out, rounded half away from zero.
+    zb->shuangbeishijian();
+    e.runFrame(10.0f + 2.25f);
+    EXPECT_EQ(text(zb->shuangbeijiangesuotext), "-2.3");
 
     zb->time4 = -0.01f;
     zb->zhuanshengguaiwu = 180;  // above 150 the goal keeps its last text
@@ -1229,7 +1272,7 @@ TEST_F(ManagerTest, WeaponMenusOpenOnTheNextTickAndCloseThemselves) {
     EXPECT_TRUE(shown(zb->wuqixuanzbt));
 
     // The close timer grows by the frame time of each tick's frame only.
-    zb->time3 = 0;
+    load();
     zb->wuqixuanz();
     frames(140, 0.2f);
     EXPECT_TRUE(shown(zb->wuqixuanzbt));
@@ -1278,13 +1321,212 @@ TEST_F(ManagerTest, ToastsRiseForTwoSecondsAndWaitWhilePaused) {
     EXPECT_TRUE(toasts().empty());
 }
 
-TEST_F(ManagerTest, EveryHandlerIsCallableByName) {
-    const eng::ClassInfo& info = zb->classInfo();
-    for (const char* name :
-         {"kaishiBUT", "zidan01", "zidan02", "zidan03", "zidongbt", "dianjishengji", "zidan05",
-          "guaiwuzidongshengjibt", "zidan04", "zengjiaziyuan", "wuqixuanz", "gezhongshengji", "wuqifanhui",
-          "putongwuqi", "jiguangwuqi", "ziyanwuqi", "baoliewuqibt", "xuanfengbt", "Shandian", "qianghua001",
-          "qianghua002", "qianghua003", "qianghua004", "qianghua005", "Qianghua006", "shuangbeishijian",
-          "shenqingshipin", "ceshi", "ceshi1", "zhengjia", "JinengGongnengUpdate", "wenbenXS"})
-        EXPECT_NE(info.find(name), nullptr) << name;
+// ---------------------------------------------------------------- handlers by name
+
+// A delayed call or the driver reaches a handler by its name: what it does
+// then is what a press of its button does.
+TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
+    struct Pressed {
+        const char* button;
+        const char* handler;
+        const char* menu;  // where the button lives, if in a menu
+    };
+    const Pressed pressed[] = {
+        {"KaiShiBUT", "kaishiBUT", nullptr},
+        {"bt01", "zidan01", nullptr},
+        {"zidan02", "zidan02", nullptr},
+        {"bt03", "zidan03", nullptr},
+        {"zidongbt", "zidongbt", nullptr},
+        {"dianjishengji", "dianjishengji", nullptr},
+        {"zidan05", "zidan05", nullptr},
+        {"guaiwuzidongshengjibt", "guaiwuzidongshengjibt", nullptr},
+        {"wuqixuanz", "wuqixuanz", nullptr},
+        {"gezhongshengji", "gezhongshengji", nullptr},
+        {"wuqifanhui", "wuqifanhui", "wuqixuanzbt"},
+        {"wuqifanhui", "wuqifanhui", "gezhongshengjibt"},
+        {"putongwuqi", "putongwuqi", "wuqixuanzbt"},
+        {"jiguangwuqi", "jiguangwuqi", "wuqixuanzbt"},
+        {"ziyanwuqi", "ziyanwuqi", "wuqixuanzbt"},
+        {"baoliewuqibt", "baoliewuqibt", "wuqixuanzbt"},
+        {"xuanfengbt", "xuanfengbt", "wuqixuanzbt"},
+        {"Shandian", "Shandian", "wuqixuanzbt"},
+        {"qianghuabt01", "qianghua001", "gezhongshengjibt"},
+        {"ziyanqianghua01bt", "qianghua002", "gezhongshengjibt"},
+        {"jiguangqianghuabt01", "qianghua003", "gezhongshengjibt"},
+        {"baolieqianghuabt01", "qianghua004", "gezhongshengjibt"},
+        {"xuanfengqianghuabt01", "qianghua005", "gezhongshengjibt"},
+        {"shandianqianghuabt01", "Qianghua006", "gezhongshengjibt"},
+        {"shangdianbut", "shangdianbut", nullptr},
+        {"shangdianfanhuiBut", "shangdianfanhuiBut", "goumai"},
+        {"mailiaojibt", "GoumaiLiaoji", "goumai"},
+        {"qianghualiaojibt", "QianghuaLiaoji", "goumai"},
+        {"mofazhenlingqubt", "LingquMofazhen", "goumai"},
+        {"mai1_bt", "mai1", "goumai"},
+        {"mai2", "mai2", "goumai"},
+        {"Jineng", "Jineng", nullptr},
+        {"JinengFanhui", "JinengFanhui", "jinengmianbanwuti"},
+        {"Jinengjiajinbi", "Jinengjiajinbi", "jinengmianbanwuti"},
+        {"Jinengjiashaguai", "Jinengjiashaguai", "jinengmianbanwuti"},
+        {"Jinengjiabaoshi", "Jinengjiabaoshi", "jinengmianbanwuti"},
+        {"JinengjiaXixue", "JinengjiaXixue", "jinengmianbanwuti"},
+        {"JinengBaoliuZhuansheng", "JinengBaoliuZhuansheng", "jinengmianbanwuti"},
+        {"JinengBaoliuSiwang", "JinengBaoliuSiwang", "jinengmianbanwuti"},
+        {"JinengZengjiaJingyan", "JinengZengjiaJingyan", "jinengmianbanwuti"},
+        {"JinengJiaGongji", "JinengJiaGongji", "jinengmianbanwuti"},
+        {"zhuanshengBT", "zhuanshengBT", nullptr},
+        {"zhuanshengBT1", "zhuanshengBT1", nullptr},
+        {"Zhenshangmianban1000BT", "Zhenshangmianban1000BT", nullptr},
+        {"Zhenshangfanhuibt", "Zhenshangfanhuibt", "zhenshang1000mianban"},
+    };
+    // The same start for both ways: enough to buy, every lock off, the
+    // button's menu open, and choices that every handler changes.
+    auto prepare = [&](const char* menu) {
+        e.store().deleteAll();
+        e.store().commit();
+        load();
+        zb->iszidongshengji = false;
+        zb->jinbishu = 100000;
+        zb->lvbaoshi = 100000;
+        zb->direndengji = 5;
+        zb->wuqi = 0;
+        zb->anniu = 0;
+        zb->shadishu = 5000;
+        zb->zongJinengdian = 50;
+        zb->zhuan = 1;
+        for (const char* lock : {"guaiwudengjisuo", "ziyansuo", "jiguangsuo", "baoliesuo", "xuanfengsuo", "shandiansuo",
+                                 "shangdiansuo", "mofazhensuo", "zhuanshengsuo", "zhuanshengsuo1", "zhuanshengbut"})
+            e.findIncludingHidden(lock)->setActive(false);
+        if (menu) e.findIncludingHidden(menu)->setActive(true);
+    };
+    auto state = [&] {
+        std::ostringstream o;
+        o << zb->jinbishu << ' ' << zb->lvbaoshi << ' ' << zb->direndengji << ' ' << zb->siwangshengji << ' '
+          << zb->anniu << ' ' << zb->wuqi << ' ' << zb->isqianghua01 << zb->isqianghua02 << zb->isqianghua03
+          << zb->isqianghua04 << zb->isqianghua05 << zb->isqianghua06 << ' ' << zb->iszidongshengji
+          << zb->isguaiwuzidongshengji << zb->isguaishengji << ' ' << zb->zidanshanghaihuafei << ' '
+          << sx->shuadihuafei << ' ' << fs->zisuhuafei << ' ' << sx->isBoss << shown(zb->KaiShiBUT) << ' '
+          << text(zb->zidongtext) << ' ' << text(zb->guaiwuzidongshengjitext) << ' ' << text(zb->direndengjiText)
+          << ' ' << zb->shadishu << ' ' << zb->isLingquMofazhen << ' ' << zb->zhuanshengcishu << ' '
+          << zb->zhuanshengcishu1 << ' ' << zb->yiyongJinengdian << ' ' << e.time().timeScale << ' '
+          << shown(zb->goumai) << shown(zb->jinengmianbanwuti) << shown(zb->zhenshang1000mianban);
+        if (Player* p = Player::player()) o << ' ' << p->playXixue << ' ' << p->playZongHp;
+        for (const SkillRule& r : kSkillRules) o << ' ' << zb->*r.points;
+        for (const std::string& t : toasts()) o << " | " << t;
+        e.store().commit();
+        for (const char* key : {"jin", "shanghaihuafei", "zisuhuafei", "wuqi", "lvbaoshi", "isqianghua01",
+                                "isqianghua02", "isqianghua03", "isqianghua04", "isqianghua05", "isqianghua06"})
+            o << ' ' << key << '=' << e.store().getInt(key, -1);
+        return o.str();
+    };
+    for (const Pressed& p : pressed) {
+        SCOPED_TRACE(std::string(p.button) + " / " + p.handler);
+        prepare(p.menu);
+        const std::string before = state();
+        ASSERT_EQ(press(p.button, p.menu), p.button);
+        const std::string afterPress = state();
+        EXPECT_NE(afterPress, before);  // the press did something
+
+        prepare(p.menu);
+        const eng::ClassInfo::Method* byName = zb->classInfo().find(p.handler);
+        ASSERT_NE(byName, nullptr);
+        (*byName)(*zb);
+        EXPECT_EQ(state(), afterPress);
+    }
+
+    // Handlers with no button of their own, called by name.
+    struct Called {
+        const char* handler;
+        void (*given)(ZidanButton&);
+        bool (*then)(const ZidanButton&, eng::Engine&);
+    };
+    const Called called[] = {
+        {"zhengjia", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.zidanshanghaihuafei == 7; }},
+        {"zengjiaziyuan", [](ZidanButton& z) { z.isdirensiwang = true; },
+         [](const ZidanButton& z, eng::Engine&) { return z.shadishu == 1 && !z.isdirensiwang; }},
+        {"zidan04", [](ZidanButton& z) { z.iszidongshengjidirendengjigoushu = true; },
+         [](const ZidanButton& z, eng::Engine&) { return z.direndengji == 2; }},
+        {"shenqingshipin", [](ZidanButton&) {},
+         [](const ZidanButton&, eng::Engine& en) { return en.log().contains("申请视频"); }},
+        {"shuangbeishijian", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.time4 == 600 && z.time7 == 10; }},
+        {"ceshi", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.jinbishu == 100000100 && z.shadishu == 10000; }},
+        {"ceshi1", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.zhuanshengcishu1 == 100; }},
+        {"JinengGongnengUpdate", [](ZidanButton& z) { z.jinengjinbidianshu = 2; },
+         [](const ZidanButton& z, eng::Engine&) { return z.jinengjinbi == 2.0f; }},
+        {"wenbenXS", [](ZidanButton& z) { z.jinbishu = 1234; },
+         [](const ZidanButton& z, eng::Engine&) { return z.jinbixianshitext->text == "1234"; }},
+        {"Zhichizuozhe", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.guankancishu == 1 && z.lvbaoshi == 5900; }},
+        {"Chongzhijinengfangfa", [](ZidanButton& z) { z.jinenggongjidianshu = 3, z.yiyongJinengdian = 3; },
+         [](const ZidanButton& z, eng::Engine&) { return z.jinenggongjidianshu == 0 && z.yiyongJinengdian == 0; }},
+        {"zhuanshengbaocun", [](ZidanButton& z) { z.direndengji = 10; },
+         [](const ZidanButton& z, eng::Engine&) { return z.zhuanshengcishu1 == 1 && z.direndengji == 0; }},
+        {"zhuanshengxinxi", [](ZidanButton& z) { z.zhuanshengbaoshizhuanhuan = 10; },
+         [](const ZidanButton&, eng::Engine& en) {
+             bool found = false;
+             en.forEachObject([&](eng::GameObject& o) {
+                 if (XinXi* x = o.getComponent<XinXi>(); x && x->tex && x->tex->text == "获得宝石+15") found = true;
+             });
+             return found;
+         }},
+        {"Zhenshang1000bt", [](ZidanButton& z) { z.direndengji = 1000; },
+         [](const ZidanButton& z, eng::Engine& en) { return z.zhenshangcishu1000 == 1 && en.log().contains("lunhui完成"); }},
+        {"Zhenshang2000bt", [](ZidanButton& z) { z.direndengji = 2000; },
+         [](const ZidanButton& z, eng::Engine& en) { return z.zhenshangcishu2000 == 1 && en.log().contains("lunhui完成"); }},
+        {"LunHui", [](ZidanButton& z) { z.guankancishu = 2; },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return z.lvbaoshi == 3000 + 1000 * z.zhenshangcishu1000 + 2000 * z.zhenshangcishu2000 &&
+                    en.log().contains("lunhui完成");
+         }},
+        // The offline windows' buttons, with nothing away to pay (the offline tests have the sums).
+        {"lixiandiaoyong", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.lixianchuangkou->activeSelf(); }},
+        {"Lixianshibai1", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.lixianshibai->activeSelf(); }},
+        {"Lixianbut", [](ZidanButton& z) { z.lixiandiaoyong(); },
+         [](const ZidanButton& z, eng::Engine&) {
+             return !z.lixianchuangkou->activeSelf() && !z.KaiShiBUT->activeSelf();
+         }},
+        {"Lixianbut5", [](ZidanButton& z) { z.lixiandiaoyong(); },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return !z.lixianchuangkou->activeSelf() && !z.KaiShiBUT->activeSelf() && en.log().contains("申请视频");
+         }},
+        {"lixianshibaibut", [](ZidanButton& z) { z.Lixianshibai1(); },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return !z.lixianshibai->activeSelf() && z.KaiShiBUT->activeSelf() && en.store().getInt("jin", -1) == 100;
+         }},
+        {"tiaozhanboss1", [](ZidanButton&) {},
+         [](const ZidanButton&, eng::Engine& en) { return en.find("boss1") != nullptr; }},
+        {"silebut1", [](ZidanButton& z) { z.direndengji = 7; },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return z.direndengji == 0 && en.store().getInt("playhp", 0) == 1 && !z.isguaiwuzidongshengji;
+         }},
+        {"Fuhuobut", [](ZidanButton& z) { z.direndengji = 7; },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return z.direndengji == 6 && en.store().getInt("playhp", 0) == 50;
+         }},
+        {"shangdianfanhuiBut", [](ZidanButton& z) { z.goumai->setActive(true); },
+         [](const ZidanButton& z, eng::Engine&) { return !z.goumai->activeSelf(); }},
+    };
+    for (const Called& c : called) {
+        SCOPED_TRACE(c.handler);
+        load();
+        e.log().clear();
+        c.given(*zb);
+        const eng::ClassInfo::Method* byName = zb->classInfo().find(c.handler);
+        ASSERT_NE(byName, nullptr);
+        (*byName)(*zb);
+        EXPECT_TRUE(c.then(*zb, e));
+    }
+
+    // No handler is left out of the checks above.
+    for (const auto& [name, method] : zb->classInfo().methods) {
+        bool checked = false;
+        for (const Pressed& p : pressed) checked = checked || name == p.handler;
+        for (const Called& c : called) checked = checked || name == c.handler;
+        EXPECT_TRUE(checked) << name;
+    }
 }

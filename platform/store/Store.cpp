@@ -605,8 +605,11 @@ public:
     bool hasFloat(std::string_view key) const override { return maps_.values[kFloat].count(key) != 0; }
     void setInt(std::string_view key, int value) override { set(kInt, key, static_cast<int32_t>(value)); }
     void setFloat(std::string_view key, float value) override { set(kFloat, key, std::bit_cast<int32_t>(value)); }
+    void holdWrites(bool held) override { held_ = held; }
+    bool writesHeld() const override { return held_; }
 
     void deleteAll() override {
+        if (held_) return;
         for (int t : {kInt, kFloat}) {
             maps_.values[t].clear();
             pending_[t].clear();
@@ -658,6 +661,7 @@ private:
     Log& log() const override { return *log_; }
 
     void set(int type, std::string_view key, int32_t value) {
+        if (held_) return;
         Map& m = maps_.values[type];
         auto it = m.find(key);
         if (it != m.end()) {
@@ -719,6 +723,7 @@ private:
     std::unique_ptr<FileLock> lock_;  // none in memory
     KeySet pending_[2];
     bool pendingDeleteAll_ = false;
+    bool held_ = false;
     bool upgrade_ = false;  // a version 1 file gets its checksum at the next commit
     std::string commitError_;
     sqlite3_stmt* begin_ = nullptr;
