@@ -9,12 +9,13 @@
 
 #include <string>
 
+#include "JiaoBen/ZidanButton.h"
 #include "platform/core/Engine.h"
 #include "platform/store/Store.h"
 
 namespace scene {
 
-inline constexpr const char* kGameScene = "YouXijiemian";
+inline constexpr const char* kGameScene = ZidanButton::kYouXijiemian;
 
 void buildHud(eng::Engine& e);   // scene/Hud.cpp
 void buildWorld(eng::Engine& e); // scene/World.cpp
@@ -27,5 +28,8 @@ void registerGameScene(eng::Engine& e);
 // What the player is told about a save the store had to mend: empty when it
 // opened cleanly. The first game screen shows it as a toast.
 std::string saveRecoveryNote(const eng::StoreRecovery& r);
+
+// The warning over the HUD ("CunDangJingGao") while the game cannot be saved.
+const char* saveFailedNote();
 
 }  // namespace scene

@@ -435,6 +435,11 @@ public:
     bool hasScene(std::string_view name) const;
     // Takes effect at the end of the current frame.
     void loadScene(std::string name);
+    // Like loadScene, and the store takes no writes from now until the new
+    // scene's start hooks are about to run (writes meanwhile are dropped),
+    // so the new scene reads the store exactly as it stands now. What is
+    // pending still commits at the end of the frame.
+    void loadSceneWithStoreHeld(std::string name);
     // Replaces the scene at once and starts it (between frames only; false
     // when refused or unknown).
     bool loadSceneNow(const std::string& name);
@@ -458,10 +463,14 @@ public:
     Random& random() { return random_; }
     Clock& clock() { return clock_; }
     Physics& physics() { return *physics_; }
-    // The key-value store; the engine commits it at the end of every frame.
+    // The key-value store; the engine commits it at the end of every frame
+    // (a failed commit is tried again the next frame, see Store::commitError)
+    // and has it back itself up after each `backupInterval` seconds of
+    // unscaled frame time.
     Store& store();
     bool hasStore() const { return store_ != nullptr; }
     void setStore(std::unique_ptr<Store> s);
+    double backupInterval = 180;
 
     // Hands work from any thread to the game thread; it runs at the start of
     // the next frame.
@@ -530,6 +539,7 @@ private:
     Clock clock_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Store> store_;
+    double lastBackup_ = 0;  // unscaled time of the store's last backup
 
     std::vector<ObjSlot> objects_;
     std::vector<uint32_t> freeObjects_;
@@ -551,6 +561,9 @@ private:
     std::vector<std::pair<std::string, SceneBuild>> scenes_;
     std::string sceneName_;
     std::string pendingScene_;
+    // Where a store hold of loadSceneWithStoreHeld stands.
+    enum class StoreHold { None, UntilBuilt, UntilStarts };
+    StoreHold storeHold_ = StoreHold::None;
     bool quit_ = false;
 
     std::mutex postMutex_;
