@@ -424,6 +424,14 @@ struct Physics::Impl final : b2ContactListener {
                (a.box.upperBound.y >= b.box.lowerBound.y) & (b.box.upperBound.y >= a.box.lowerBound.y);
     }
 
+    // Exact for two circles, the boxes otherwise; both worked out, so no branch.
+    static bool mayMeet(const Item& a, const Item& b) {
+        const b2Vec2 d = b.centre - a.centre;
+        const float r = a.radius + b.radius;
+        const bool circles = (a.radius > 0) & (b.radius > 0);
+        return (circles & (d.LengthSquared() < r * r)) | (!circles & boxesMeet(a, b));
+    }
+
     void testPair(const Item& a, const Item& b) {
         if (a.entry == b.entry || !boxesMeet(a, b)) return;
         testShapes(a, b);
@@ -495,18 +503,18 @@ struct Physics::Impl final : b2ContactListener {
             candidates.resize(items.size());
             for (uint32_t t : triggers) {
                 const Item& a = items[t];
-                // The boxes that meet a's, gathered without a branch each, then
-                // tested. Each item comes once, so they fit.
+                // The parts that may meet a, gathered without a branch each,
+                // then tested. Each item comes once, so they fit.
                 uint32_t n = 0;
                 auto gather = [&](uint32_t k) {
                     candidates[n] = k;
-                    n += uint32_t(boxesMeet(a, items[k]) & (items[k].entry != a.entry));
+                    n += uint32_t(mayMeet(a, items[k]) & (items[k].entry != a.entry));
                 };
                 around(solidGrid, a.box, gather);
                 // Two triggers meet once, from the one listed first.
                 around(triggerGrid, a.box, [&](uint32_t u) {
                     candidates[n] = u;
-                    n += uint32_t((u > t) & boxesMeet(a, items[u]) & (items[u].entry != a.entry));
+                    n += uint32_t((u > t) & mayMeet(a, items[u]) & (items[u].entry != a.entry));
                 });
                 for (uint32_t k = 0; k < n; ++k) testShapes(a, items[candidates[k]]);
             }
