@@ -17,6 +17,8 @@
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
 
+class Boss1;
+
 class ZidanButton : public eng::Component {
 public:
     static eng::LiveInstance<ZidanButton> _zidanbutton;
@@ -176,7 +178,7 @@ public:
     // ---- companions found at creation
     eng::Ref<ShuaXinXX> xin;
     eng::Ref<Player> play;
-    eng::ObjectRef bo1;     // optional boss object "boss1"
+    eng::Ref<Boss1> bo1;      // optional boss on "boss1"
     eng::Ref<LiXian> lixian;  // optional offline tracker "lixian"
 
     // ---- scene references
