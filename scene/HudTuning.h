@@ -18,13 +18,14 @@ using eng::Vec2;
 
 // ---------------------------------------------------------------- colours
 
-inline constexpr Color kBarBg = Color::rgb(10, 14, 24, 235);      // top and bottom bars
-inline constexpr Color kCardBg = Color::rgb(30, 40, 60, 235);     // chips and cards
+// Bars and cards are opaque: the field must not show through them.
+inline constexpr Color kBarBg = Color::rgb(10, 14, 24);      // top and bottom bars
+inline constexpr Color kCardBg = Color::rgb(30, 40, 60);     // chips and cards
 inline constexpr Color kWindowBg = Color::rgb(14, 20, 32, 255);   // menus and windows: opaque, so nothing shows through
 inline constexpr Color kWindowEdge = Color::rgb(110, 150, 220, 255);
 inline constexpr Color kLockBg = Color::rgb(12, 14, 20, 255);  // opaque: the locked caption must not show through
 inline constexpr Color kLockEdge = Color::rgb(120, 120, 130, 255);
-inline constexpr Color kMaxedBg = Color::rgb(70, 70, 80, 235);
+inline constexpr Color kMaxedBg = Color::rgb(70, 70, 80);
 inline constexpr Color kToastBg = Color::rgb(0, 0, 0, 215);
 inline constexpr Color kBarTrack = Color::rgb(50, 56, 70, 255);
 inline constexpr Color kBarFill = Color::rgb(80, 200, 255, 255);
@@ -81,15 +82,16 @@ inline constexpr Rect kKillChip{720, 1805, 340, 100};
 inline constexpr float kChipCaptionW = 100;  // "金币" etc. at the left of a chip
 inline constexpr float kChipPad = 10;
 
-inline constexpr Rect kLevelBox{20, 1725, 200, 70};      // "等级" and the player level
+// Values get room for ten digits and a sign; longer ones shrink to fit.
+inline constexpr Rect kLevelBox{20, 1725, 260, 70};      // "等级" and the player level
 inline constexpr float kLevelCaptionW = 90;
-inline constexpr float kLevelValueW = 110;
-inline constexpr Rect kExpTrack{235, 1742, 500, 36};     // the experience bar
-inline constexpr Rect kMultiplierBox{750, 1725, 310, 70};  // "资源×N" and its remaining time
-inline constexpr float kMultiplierCaptionW = 120;
-inline constexpr float kMultiplierValueX = 125;  // from the box's left
-inline constexpr float kMultiplierValueW = 60;
-inline constexpr float kMultiplierTimeX = 185;
+inline constexpr float kLevelValueW = 170;
+inline constexpr Rect kExpTrack{290, 1742, 420, 36};     // the experience bar
+inline constexpr Rect kMultiplierBox{720, 1725, 340, 70};  // "资源×N" and its remaining time
+inline constexpr float kMultiplierCaptionW = 110;
+inline constexpr float kMultiplierValueX = 115;  // from the box's left
+inline constexpr float kMultiplierValueW = 95;
+inline constexpr float kMultiplierTimeX = 215;
 inline constexpr float kMultiplierTimeW = 125;
 
 inline constexpr Rect kBonusBox{20, 1635, 500, 75};      // "真伤" flat damage bonus
