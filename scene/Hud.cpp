@@ -11,6 +11,7 @@
 
 #include "scene/GameScene.h"
 #include "scene/HudTuning.h"
+#include "scene/ToastStack.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
@@ -478,20 +479,25 @@ void buildDeath(Engine& e, const Node& layer, ZidanButton& zb) {
         captioned(e, w, "fuhuo1bt", at(kSmallRightX, kDeathButtonY, kSmallButton), kOrange, "看视频\n复活").button;
 }
 
-// The toast template: a dark strip with one line of text.
+// The toast template: a dark strip with one line of text. The strip is a
+// child, so the stack can lift it without moving the toast.
 Template toastTemplate() {
     return Template("xinxx", [](GameObject& root) {
         Engine& e = root.engine();
         auto& ui = root.addComponent<UiRect>();
         ui.size = kToastSize;
-        auto& bg = root.addComponent<Panel>();
+        auto& x = root.addComponent<XinXi>();
+        GameObject& strip = e.createObject("xinxx_di", &root);
+        strip.addComponent<UiRect>().size = kToastSize;
+        auto& bg = strip.addComponent<Panel>();
         bg.color = kToastBg;
         bg.cornerRadius = kToastSize.y / 2;
+        bg.outline = kToastEdge;
+        bg.outlineWidth = kEdge;
         bg.raycastTarget = false;
-        auto& x = root.addComponent<XinXi>();
-        GameObject& text = e.createObject("xinxx_text", &root);
+        GameObject& text = e.createObject("xinxx_text", &strip);
         auto& tui = text.addComponent<UiRect>();
-        tui.size = kToastSize;
+        tui.size = {kToastSize.x - kToastSize.y, kToastSize.y};  // clear of the round ends
         auto& l = text.addComponent<Label>();
         l.fontSize = kFontToast;
         l.color = kToastText;
@@ -504,6 +510,9 @@ void buildToasts(Engine& e, const Node& layer) {
     Node spawner = element(e, layer, "xinxitanchuang", kToastSpawner);
     auto& s = spawner.obj->addComponent<ShuaXinXX>();
     s.xinxx = toastTemplate();
+    auto& stack = spawner.obj->addComponent<ToastStack>();
+    stack.fieldBase = kToastSpawner.y;
+    stack.gap = kToastGap;
     // Holds the newest message; stays hidden.
     Node holder = element(e, spawner, "xinxi", kToastSpawner);
     auto& l = holder.obj->addComponent<Label>();

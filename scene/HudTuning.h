@@ -26,7 +26,8 @@ inline constexpr Color kWindowEdge = Color::rgb(110, 150, 220, 255);
 inline constexpr Color kLockBg = Color::rgb(12, 14, 20, 255);  // opaque: the locked caption must not show through
 inline constexpr Color kLockEdge = Color::rgb(120, 120, 130, 255);
 inline constexpr Color kMaxedBg = Color::rgb(70, 70, 80);
-inline constexpr Color kToastBg = Color::rgb(0, 0, 0, 215);
+inline constexpr Color kToastBg = Color::rgb(8, 10, 16, 245);  // reads over a crowd
+inline constexpr Color kToastEdge = Color::rgb(255, 235, 120, 170);
 inline constexpr Color kBarTrack = Color::rgb(50, 56, 70, 255);
 inline constexpr Color kBarFill = Color::rgb(80, 200, 255, 255);
 
@@ -52,7 +53,7 @@ inline constexpr float kFontTitle = 44;   // window titles, big buttons
 inline constexpr float kFont = 38;        // button captions
 inline constexpr float kFontSmall = 32;   // costs, secondary values
 inline constexpr float kFontTiny = 28;    // requirements, captions of values
-inline constexpr float kFontToast = 36;
+inline constexpr float kFontToast = 32;
 
 inline constexpr float kCorner = 18;
 inline constexpr float kEdge = 3;
@@ -129,9 +130,12 @@ inline constexpr Rect kStartButton{330, 1180, 410, 150};
 
 // ---------------------------------------------------------------- toasts
 
-// Toasts rise from here, over the open field left of the right column.
-inline constexpr Rect kToastSpawner{30, 1270, 720, 110};
-inline constexpr eng::Vec2 kToastSize{720, 110};
+// Toasts rise from here, centred over the field between the start button
+// and the row under the top bar; each new strip lies above the one before,
+// and above the buttons of an open window.
+inline constexpr Rect kToastSpawner{150, 1345, 780, 66};
+inline constexpr eng::Vec2 kToastSize{780, 66};
+inline constexpr float kToastGap = 8;
 
 // ---------------------------------------------------------------- bottom
 

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "scene/GameScene.h"
 #include "JiaoBen/ShuaXin.h"
+#include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
 #include "JiaoBen/ZidanButton.h"
@@ -292,4 +293,60 @@ TEST_F(HudLayoutTest, LockCaptionsAndPricesAgreeWithTheRulesThatDecideThem) {
             EXPECT_FALSE(b->activeSelf());
         }
     }
+}
+
+// Toasts read as a stack: centred over the field, each new strip wholly
+// above the one before, also when several come in one frame, and none over
+// the buttons of an open window.
+TEST_F(HudLayoutTest, ToastsStackCentredWithoutOverlapAndClearOfAnOpenWindowsButtons) {
+    ShuaXinXX* spawner = ShuaXinXX::shuaxinxinxi();
+    ASSERT_NE(spawner, nullptr);
+    auto strips = [&] {
+        std::vector<eng::Rect> out;  // oldest first
+        for (const eng::ObjectRef& c : obj("xinxitanchuang").children()) {
+            if (!c->activeSelf() || !c->getComponent<XinXi>()) continue;
+            for (const eng::ObjectRef& s : c->children())
+                if (s->getComponent<eng::Panel>()) out.push_back(s->getComponent<eng::UiRect>()->rect());
+        }
+        return out;
+    };
+    auto checkStack = [&](const std::vector<eng::Rect>& s) {
+        for (size_t i = 0; i < s.size(); ++i) {
+            EXPECT_NEAR(s[i].center().x, eng::kCanvasWidth / 2, 0.5f) << i;
+            for (size_t j = i + 1; j < s.size(); ++j) {
+                EXPECT_FALSE(overlaps(s[i], s[j])) << i << " and " << j;
+                EXPECT_GT(s[j].y, s[i].y) << "the newer lies above";
+            }
+        }
+    };
+    spawner->tanchuang("一");
+    spawner->tanchuang("二");
+    e.runFrame(1.0f / 60);
+    spawner->tanchuang("三");
+    e.runFrame(0.5f);
+    spawner->tanchuang("四");
+    e.runFrame(1.0f / 60);
+    const std::vector<eng::Rect> field = strips();
+    ASSERT_EQ(field.size(), 4u);
+    checkStack(field);
+
+    // Over an open window the stack starts above its buttons.
+    events.clickAt(obj("gezhongshengji"));
+    tick();
+    ASSERT_TRUE(obj("gezhongshengjibt").activeSelf());
+    e.runFrame(2.1f);  // the old ones are gone
+    for (const char* t : {"五", "六", "七"}) {
+        spawner->tanchuang(t);
+        e.runFrame(1.0f / 60);
+    }
+    const std::vector<eng::Rect> over = strips();
+    ASSERT_EQ(over.size(), 3u);
+    checkStack(over);
+    int buttons = 0;
+    for (const eng::ObjectRef& c : obj("gezhongshengjibt").children()) {
+        if (!c->getComponent<eng::Button>() || !c->activeInHierarchy()) continue;
+        ++buttons;
+        for (const eng::Rect& s : over) EXPECT_FALSE(overlaps(s, c->getComponent<eng::UiRect>()->rect())) << c->name();
+    }
+    EXPECT_GT(buttons, 10);
 }
