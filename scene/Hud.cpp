@@ -10,6 +10,7 @@
 #include <string>
 
 #include "scene/GameScene.h"
+#include "scene/HudCues.h"
 #include "scene/HudTuning.h"
 #include "scene/ToastStack.h"
 #include "JiaoBen/ShuaXinXX.h"
@@ -88,11 +89,18 @@ ButtonNode captioned(Engine& e, const Node& parent, const std::string& name, Rec
     return b;
 }
 
-// A handler of the manager bound as the scene's own listener.
+// A handler of the manager bound as the scene's own listener. A click that
+// spends flashes its card.
 void bind(const ButtonNode& b, ZidanButton& zb, void (ZidanButton::*handler)()) {
     Ref<ZidanButton> target(&zb);
-    b.button->bindInScene([target, handler] {
-        if (ZidanButton* m = target.get()) (m->*handler)();
+    ObjectRef card(b.node.obj);
+    b.button->bindInScene([target, handler, card] {
+        ZidanButton* m = target.get();
+        if (!m) return;
+        const Purse before = Purse::of(*m);
+        (m->*handler)();
+        if (HudCues* cues = HudCues::find(m->engine()); cues && card && Purse::of(*m).spentSince(before))
+            cues->flash(*card.get());
     });
 }
 
@@ -589,6 +597,7 @@ void wireHud(Engine& e) {
     zb->liaoji2 = world("liaoji2");
     zb->mofazhen = world("mofazhen");
     zb->paokou = world("paokou");
+    wireCues(e);
 }
 
 }  // namespace scene

@@ -46,6 +46,15 @@ inline constexpr Color kKill = Color::rgb(255, 120, 110);
 inline constexpr Color kCyan = Color::rgb(120, 220, 255);
 inline constexpr Color kToastText = Color::rgb(255, 235, 120);
 
+// Cues: a price that cannot be paid now dims its card; a purchase flashes it.
+inline constexpr Color kDimmedCard = Color::rgb(44, 48, 60);
+inline constexpr float kDimmedCardMix = 0.7f;
+inline constexpr Color kDimmedText = Color::rgb(120, 126, 140);
+inline constexpr float kDimmedTextMix = 0.65f;
+inline constexpr Color kFlashColour = Color::rgb(255, 255, 255);
+inline constexpr float kFlashMix = 0.65f;
+inline constexpr float kFlashSeconds = 0.35f;
+
 // ---------------------------------------------------------------- fonts
 
 inline constexpr float kFontValue = 50;   // coins, gems, kills, enemy level

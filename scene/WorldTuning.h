@@ -199,6 +199,9 @@ inline constexpr float kHpCaptionW = 110;
 inline constexpr float kHpFont = 40;
 inline constexpr float kHpCaptionFont = 28;
 inline constexpr Color kHpColour = Color::rgb(120, 240, 140);
+// Below this share of the whole, the hit points and the craft's bar warn in red.
+inline constexpr double kHpWarnShare = 0.3;
+inline constexpr Color kHpWarnColour = Color::rgb(255, 70, 60);
 inline constexpr Color kHpCaptionColour = Color::rgb(175, 185, 200);
 
 }  // namespace scene::world
