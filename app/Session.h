@@ -10,14 +10,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <iosfwd>
 #include <optional>
 #include <string>
 
 #include "app/App.h"
 #include "platform/core/Engine.h"
+#include "platform/net/Web.h"
 
 namespace app {
+
+inline constexpr const char* kStartButton = "KaiShiBUT";
 
 // A fresh save in a new folder under $TMPDIR (or /tmp); the folder goes, with
 // everything the store put beside the file, when this object does.
@@ -44,6 +48,10 @@ struct SessionOptions {
     // Where the device clock starts; it then moves only with the frames run.
     // Unset: the real clock.
     std::optional<double> clock;
+    // How every web request ends, with nothing sent. Unset: the real network.
+    std::optional<net::Outcome> net;
+    // The page that tells whether the network works (default: ProbeSettings).
+    std::optional<std::string> probeUrl;
 };
 
 // Called after each frame with the number of frames run so far.
@@ -66,12 +74,18 @@ public:
     bool open(const SessionOptions& opt, std::ostream& err);
 
     eng::Engine& engine() { return engine_; }
+    // The web service that decides every outcome itself, when the session
+    // has one instead of the real network.
+    net::FixedWeb* fixedWeb() { return fixedWeb_; }
 
     // Loads the game scene now; false with a message when this build has none.
     bool loadGame(std::ostream& err);
     // Presses the start button as a player would; false with a message when no
     // shown start button took the click.
     bool pressStart(std::ostream& err);
+    // A click at the centre of the shown element `name`, as a player's; false
+    // with the reason when it is not shown or something on top took it.
+    bool press(const std::string& name, std::string& why);
 
     // runFrames on this session's engine.
     int64_t run(int64_t n, float dt = kFrameTime, const FrameHook& after = {});
@@ -83,6 +97,8 @@ public:
 private:
     TempSave temp_;  // declared first: the store is closed before its folder goes
     eng::Engine engine_;
+    std::unique_ptr<net::Web> web_;  // goes before the engine it posts to
+    net::FixedWeb* fixedWeb_ = nullptr;
 };
 
 }  // namespace app

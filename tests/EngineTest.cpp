@@ -2,11 +2,15 @@
 // scenes of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/LiveInstance.h"
+#include "platform/store/Store.h"
 
 using namespace eng;
 
@@ -30,7 +34,10 @@ public:
     void onFixedUpdate() override { ++fixedUpdates; }
     void onDestroy() override { record("destroy " + gameObject().name()); }
     void onQuit() override { record("quit " + gameObject().name()); }
-    void bump() { ++bumps; }
+    void bump() {
+        ++bumps;
+        record("bump " + gameObject().name());
+    }
     const ClassInfo& classInfo() const override {
         static const ClassInfo info = eng::classInfo<Recorder>("Recorder", {{"bump", &Recorder::bump}});
         return info;
@@ -40,10 +47,21 @@ public:
 // Records itself as the newest instance when created, as the game's classes do.
 class Newest : public Component {
 public:
-    static Ref<Newest> newest;
+    static LiveInstance<Newest> newest;
     void onCreate() override { newest = this; }
 };
-Ref<Newest> Newest::newest;
+LiveInstance<Newest> Newest::newest;
+
+// Never records itself: its live instance is only ever found through the engine.
+class Unrecorded : public Component {
+public:
+    static LiveInstance<Unrecorded> live;
+};
+LiveInstance<Unrecorded> Unrecorded::live;
+
+long countOf(const std::vector<std::string>& events, const std::string& what) {
+    return std::count(events.begin(), events.end(), what);
+}
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -131,12 +149,17 @@ TEST_F(EngineTest, DelayedCallByUnknownNameIsLoggedNotCalled) {
 }
 
 TEST_F(EngineTest, PendingCallDiesWithItsObject) {
-    GameObject& o = e.createObject("o");
-    auto& rec = o.addComponent<Recorder>();
-    rec.invoke("bump", 0.2f);
-    e.destroy(o);
-    frames(60);  // would crash or call into freed memory under the sanitizers
-    SUCCEED();
+    GameObject& doomed = e.createObject("doomed");
+    doomed.addComponent<Recorder>().invoke("bump", 0.2f);
+    e.createObject("kept").addComponent<Recorder>().invoke("bump", 0.2f);
+    e.destroy(doomed);
+    frames(1);
+    // The freed slots go to the next object made: the call must not follow them.
+    e.createObject("successor").addComponent<Recorder>();
+    frames(60);
+    EXPECT_EQ(countOf(events, "bump doomed"), 0);
+    EXPECT_EQ(countOf(events, "bump successor"), 0);
+    EXPECT_EQ(countOf(events, "bump kept"), 1);
 }
 
 struct DestroyCase {
@@ -306,6 +329,51 @@ TEST_F(EngineTest, SceneReloadDestroysOldObjectsAtTheEndOfTheFrame) {
     EXPECT_EQ(events.back(), "update a");
 }
 
+// Writes the frame counter into the store in every hook it can.
+class Writer : public Component {
+public:
+    void onCreate() override { engine().store().setInt("create " + gameObject().name(), 1); }
+    void onStart() override { engine().store().setInt("start " + gameObject().name(), 1); }
+    void onUpdate() override { engine().store().setInt("update", static_cast<int>(engine().time().frameCount)); }
+    void onFixedUpdate() override { engine().store().setInt("fixed", 1); }
+    void onDestroy() override { engine().store().setInt("destroy " + gameObject().name(), 1); }
+};
+
+// A scene loaded with the store held reads the store as it was at the call:
+// the rest of the old scene's frame, its destroyed hooks, posted work and the
+// new scene's created hooks write nothing; the new scene's start hooks may.
+TEST_F(EngineTest, SceneLoadWithTheStoreHeldLeavesTheStoreAsItWasUntilTheNewSceneStarts) {
+    int built = 0;
+    e.registerScene("s", [&](Engine& en) {
+        en.createObject("o" + std::to_string(++built)).addComponent<Writer>();
+    });
+    e.loadSceneNow("s");
+    frames(1);
+    Store& st = e.store();
+    st.deleteAll();
+    st.setInt("kept", 7);
+    e.loadSceneWithStoreHeld("s");
+    st.setInt("late", 1);
+    st.deleteAll();
+    frames(1);
+    EXPECT_FALSE(st.dirty());  // the kept key committed with the frame
+    EXPECT_EQ(st.getInt("kept", 0), 7);
+    for (const char* key : {"late", "update", "fixed", "destroy o1", "create o2", "start o2"})
+        EXPECT_FALSE(st.hasInt(key)) << key;
+    e.post([&] { e.store().setInt("posted", 1); });
+    frames(1);
+    EXPECT_FALSE(st.hasInt("posted"));
+    EXPECT_TRUE(st.hasInt("start o2"));
+    EXPECT_TRUE(st.hasInt("update"));
+    EXPECT_FALSE(st.writesHeld());
+
+    // A scene replaced at once ends the hold too.
+    e.loadSceneWithStoreHeld("s");
+    e.loadSceneNow("s");
+    EXPECT_TRUE(st.hasInt("start o3"));
+    EXPECT_FALSE(st.writesHeld());
+}
+
 TEST_F(EngineTest, UnknownSceneIsRefusedAndLogged) {
     EXPECT_FALSE(e.loadSceneNow("nowhere"));
     EXPECT_TRUE(e.log().contains("nowhere"));
@@ -373,4 +441,152 @@ TEST_F(EngineTest, ChildTransformsFollowTheParent) {
     c.setParent(nullptr);  // keeps the world position
     EXPECT_NEAR(c.transform().position().y, 10, 1e-3);
     EXPECT_NEAR(c.transform().eulerAngles().z, 90, 1e-3);
+}
+
+// ---------------------------------------------------------------- frame order
+
+TEST_F(EngineTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    struct Adder : Component {
+        bool added = false;
+        void onUpdate() override {
+            if (added) return;
+            added = true;
+            record("adding");
+            gameObject().addComponent<Recorder>();
+        }
+    };
+    GameObject& host = e.createObject("host");
+    host.addComponent<Adder>();
+    frames(1, 0.02f);
+    // Created inside the call, but not updated in the phase that was running.
+    EXPECT_EQ(events, (std::vector<std::string>{"adding", "create host"}));
+    auto* rec = host.getComponent<Recorder>();
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->fixedUpdates, 0);
+    frames(1, 0.02f);
+    EXPECT_EQ(events, (std::vector<std::string>{"adding", "create host", "start host", "update host"}));
+    EXPECT_EQ(rec->fixedUpdates, 1);  // the next frame's fixed step came after its start
+}
+
+TEST_F(EngineTest, ObjectDestroyedEarlierInTheFrameRunsOutTheFrame) {
+    struct Killer : Component {
+        ObjectRef target;
+        void onFixedUpdate() override {
+            if (GameObject* t = target.get(); t && !t->destroying()) {
+                record("kill");
+                engine().destroy(*t);
+            }
+        }
+        void onUpdate() override {
+            record(std::string("handle ") + (target ? "live" : "empty") + ", found " +
+                   (engine().find("victim") ? "yes" : "no"));
+        }
+    };
+    GameObject& victim = e.createObject("victim");
+    victim.addComponent<Recorder>();
+    ObjectRef ref(&victim);
+    e.createObject("killer").addComponent<Killer>().target = ref;
+    events.clear();
+    frames(1, 0.02f);
+    EXPECT_EQ(events, (std::vector<std::string>{"start victim", "kill", "update victim", "handle live, found no",
+                                                "destroy victim"}));
+    EXPECT_FALSE(ref);
+    events.clear();
+    frames(1, 0.02f);
+    EXPECT_EQ(events, (std::vector<std::string>{"handle empty, found no"}));
+}
+
+struct InFrameCase {
+    const char* call;
+    std::function<void(Engine&)> make;
+};
+class RefusedInsideAFrame : public EngineTest, public ::testing::WithParamInterface<InFrameCase> {};
+
+TEST_P(RefusedInsideAFrame, BetweenFrameCallFromAHookIsLoggedAndIgnored) {
+    struct Caller : Component {
+        std::function<void(Engine&)> make;
+        void onUpdate() override {
+            if (auto m = std::exchange(make, nullptr)) m(engine());
+        }
+    };
+    e.registerScene("s", [](Engine& en) { en.createObject("fresh"); });
+    GameObject& o = e.createObject("caller");
+    o.addComponent<Caller>().make = GetParam().make;
+    o.addComponent<Recorder>();
+    ObjectRef ref(&o);
+    frames(1);
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(e.find("fresh"), nullptr);
+    EXPECT_EQ(countOf(events, "destroy caller"), 0);
+    EXPECT_EQ(e.time().frameCount, 1u);
+    EXPECT_TRUE(e.log().contains(std::string(GetParam().call) + ": refused inside a frame"));
+    // Between frames the same engine takes it.
+    ASSERT_TRUE(e.loadSceneNow("s"));
+    EXPECT_FALSE(ref);
+    EXPECT_NE(e.find("fresh"), nullptr);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Calls, RefusedInsideAFrame,
+    ::testing::Values(InFrameCase{"loadSceneNow", [](Engine& en) { EXPECT_FALSE(en.loadSceneNow("s")); }},
+                      InFrameCase{"clear", [](Engine& en) { en.clear(); }},
+                      InFrameCase{"runFrame", [](Engine& en) { en.runFrame(0.02f); }}),
+    [](const ::testing::TestParamInfo<InFrameCase>& i) { return std::string(i.param.call); });
+
+// ---------------------------------------------------------------- live instances
+
+TEST_F(EngineTest, LiveInstanceIsTheRecordOrElseTheFirstShownLiveOne) {
+    EXPECT_EQ(Unrecorded::live.get(), nullptr) << "none made";
+    GameObject& hidden = e.createObject("hidden");
+    hidden.setActive(false);
+    hidden.addComponent<Unrecorded>();
+    EXPECT_EQ(Unrecorded::live.get(), nullptr) << "only a hidden one";
+    GameObject& a = e.createObject("a");
+    auto& ua = a.addComponent<Unrecorded>();
+    GameObject& b = e.createObject("b");
+    auto& ub = b.addComponent<Unrecorded>();
+    EXPECT_EQ(Unrecorded::live.get(), &ua);
+    e.destroy(a);
+    frames(1);
+    EXPECT_EQ(Unrecorded::live.get(), &ub) << "found again once the record reads empty";
+
+    // A self-recording class hands out its newest, and an older one once that goes.
+    auto& first = e.createObject("first").addComponent<Newest>();
+    GameObject& second = e.createObject("second");
+    auto& newer = second.addComponent<Newest>();
+    EXPECT_EQ(Newest::newest.get(), &newer);
+    e.destroy(second);
+    frames(1);
+    EXPECT_EQ(Newest::newest.get(), &first);
+}
+
+TEST(EngineHandles, HandlesOfOneEngineReadEmptyUnderTheNext) {
+    ObjectRef obj;
+    Ref<Newest> comp;
+    {
+        Engine first;
+        GameObject& o = first.createObject("o");
+        comp = &o.addComponent<Newest>();
+        obj = &o;
+        ASSERT_TRUE(obj);
+        ASSERT_EQ(Newest::newest.get(), comp.get());
+    }
+    EXPECT_FALSE(obj) << "no engine";
+    EXPECT_EQ(Newest::newest.get(), nullptr);
+
+    Engine second;
+    GameObject& o = second.createObject("o");  // the same slots as before
+    o.setActive(false);
+    auto& hiddenOne = o.addComponent<Newest>();
+    EXPECT_FALSE(obj);
+    EXPECT_FALSE(comp);
+    EXPECT_EQ(Newest::newest.get(), nullptr) << "the old record is not this engine's";
+    o.setActive(true);  // its created hook records it
+    EXPECT_EQ(Newest::newest.get(), &hiddenOne);
+    EXPECT_FALSE(comp);
+}
+
+TEST(EngineDeathTest, SecondEngineEndsTheProcessInEveryBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Engine first;
+    EXPECT_DEATH({ Engine second; }, "only one Engine");
 }

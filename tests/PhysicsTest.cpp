@@ -526,4 +526,32 @@ TEST_F(PhysicsTest, SceneChangeForgetsPairsWithoutEvents) {
     EXPECT_EQ(take(), (Events{"C ContactBegin D", "D ContactBegin C"}));
 }
 
+TEST_F(PhysicsTest, SceneLoadAskedForInAStepWaitsForTheEndOfTheFrame) {
+    // Asks for the scene both ways on its first contact.
+    struct Loader : Component {
+        bool* refused = nullptr;
+        void onContactBegin(GameObject&) override {
+            *refused = !engine().loadSceneNow("empty");
+            engine().loadScene("empty");
+        }
+    };
+    bool refused = false;
+    e.registerScene("empty", [](Engine& en) { en.createObject("fresh"); });
+    GameObject& a = circle("A", {0, 0}, Kind::Kinematic);
+    a.addComponent<Loader>().refused = &refused;
+    circle("B", {50, 0}, Kind::Dynamic);
+    circle("C", {1000, 0}, Kind::Kinematic);
+    circle("D", {1050, 0}, Kind::Dynamic);
+    frame();
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(e.log().contains("loadSceneNow: refused inside a frame"));
+    // The rest of the step's events still go out; the teardown ends no pair.
+    EXPECT_EQ(take(), (Events{"A ContactBegin B", "B ContactBegin A", "C ContactBegin D", "D ContactBegin C",
+                              "destroyed A", "destroyed B", "destroyed C", "destroyed D"}));
+    EXPECT_EQ(e.sceneName(), "empty");
+    EXPECT_NE(e.find("fresh"), nullptr);
+    EXPECT_EQ(e.physics().touchingPairCount(), 0u);
+    EXPECT_EQ(e.physics().bodyCount(), 0u);
+}
+
 }  // namespace

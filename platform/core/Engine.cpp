@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "platform/physics/Physics.h"
@@ -198,13 +199,17 @@ uint32_t Engine::nextGeneration() {
 }
 
 Engine::Engine() {
-    assert(!g_current && "only one Engine at a time");
+    if (g_current) {
+        // Every handle resolves through the one engine: a second would make
+        // them read the wrong objects.
+        std::fputs("Engine: only one Engine may exist at a time\n", stderr);
+        std::abort();
+    }
     g_current = this;
-    physics_ = std::make_unique<Physics>(*this);
+    physics_ = std::make_unique<Physics>();
 }
 
 Engine::~Engine() {
-    g_current = this;
     destroyAllNow();
     commitStore();
     physics_.reset();
@@ -366,14 +371,6 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
     return nullptr;
 }
 
-GameObject* Engine::findWithTag(std::string_view tag, ObjectRef& memo) const {
-    GameObject* o = memo.get();
-    if (o && !o->destroying_ && o->tag_ == tag && o->activeInHierarchy()) return o;
-    o = findWithTag(tag);
-    memo = o;
-    return o;
-}
-
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (uint32_t slot : order_) {
@@ -417,13 +414,34 @@ void Engine::loadScene(std::string name) {
     pendingScene_ = std::move(name);
 }
 
+void Engine::loadSceneWithStoreHeld(std::string name) {
+    if (!hasScene(name)) {
+        log_.error("loadScene: no scene named " + name);
+        return;
+    }
+    pendingScene_ = std::move(name);
+    store().holdWrites(true);
+    storeHold_ = StoreHold::UntilBuilt;
+}
+
+bool Engine::refusedInFrame(const char* what) {
+    if (!inFrame_) return false;
+    log_.error(std::string(what) + ": refused inside a frame (between frames only)");
+    return true;
+}
+
 bool Engine::loadSceneNow(const std::string& name) {
+    if (refusedInFrame("loadSceneNow")) return false;
     if (!hasScene(name)) {
         log_.error("loadScene: no scene named " + name);
         return false;
     }
     pendingScene_.clear();
     buildScene(name);
+    if (storeHold_ != StoreHold::None) {
+        storeHold_ = StoreHold::None;
+        store().holdWrites(false);
+    }
     flushStarts();
     return true;
 }
@@ -453,7 +471,10 @@ void Engine::destroyAllNow() {
     tearingDown_ = false;
 }
 
-void Engine::clear() { destroyAllNow(); }
+void Engine::clear() {
+    if (refusedInFrame("clear")) return;
+    destroyAllNow();
+}
 
 // ---------------------------------------------------------------- frames
 
@@ -490,6 +511,7 @@ void Engine::fixedStep() {
         if (c && c->started_ && c->gameObject().activeInHierarchy()) c->onFixedUpdate();
     }
     physics_->step(time_.fixedDeltaTime);
+    deliverContacts();
     time_.deltaTime = frameDelta;
     time_.inFixedStep = false;
 }
@@ -497,7 +519,7 @@ void Engine::fixedStep() {
 uint64_t Engine::nextTimerFrame() const { return time_.frameCount + (inFrame_ ? 1 : 0); }
 
 void Engine::runFrame(float dt) {
-    if (quit_) return;
+    if (quit_ || refusedInFrame("runFrame")) return;
     inFrame_ = true;
     if (!(dt >= 0)) dt = 0;
     {
@@ -515,6 +537,11 @@ void Engine::runFrame(float dt) {
     time_.unscaledTime += dt;
     clock_.advance(dt);
 
+    // The new scene's own start hooks may write again.
+    if (storeHold_ == StoreHold::UntilStarts) {
+        storeHold_ = StoreHold::None;
+        store().holdWrites(false);
+    }
     flushStarts();
 
     // Fixed steps: whole steps of the accumulated scaled time, capped per frame.
@@ -548,6 +575,7 @@ void Engine::runFrame(float dt) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
         buildScene(name);
+        if (storeHold_ == StoreHold::UntilBuilt) storeHold_ = StoreHold::UntilStarts;
     }
     commitStore();
 
@@ -640,7 +668,10 @@ void Engine::flushDestroyed() {
         for (const ObjectRef& r : batch)
             if (GameObject* o = r.get()) objs.push_back(o);
         if (objs.empty()) continue;
-        if (!tearingDown_) physics_->objectsDestroyed(objs);
+        if (!tearingDown_) {
+            physics_->objectsDestroyed(objs);
+            deliverContacts();
+        }
         for (GameObject* o : objs)
             for (size_t i = 0; i < o->components_.size(); ++i)
                 if (o->components_[i]->created_) o->components_[i]->onDestroy();
@@ -715,32 +746,37 @@ void Engine::commitStore() {
     if (store_ && store_->dirty()) store_->commit();
 }
 
-void Engine::dispatchContact(ObjectRef a, ObjectRef b, bool trigger, Contact kind) {
-    GameObject* oa = a.get();
-    GameObject* ob = b.get();
-    if (!oa || !ob) return;
-    auto deliver = [&](GameObject& self, GameObject& other) {
-        for (size_t i = 0; i < self.components_.size(); ++i) {
-            Component& c = *self.components_[i];
-            if (!c.created_) continue;
-            if (trigger) {
-                switch (kind) {
-                    case Contact::Begin: c.onOverlapBegin(other); break;
-                    case Contact::Stay: c.onOverlapStay(other); break;
-                    case Contact::End: c.onOverlapEnd(other); break;
-                }
-            } else {
-                switch (kind) {
-                    case Contact::Begin: c.onContactBegin(other); break;
-                    case Contact::Stay: c.onContactStay(other); break;
-                    case Contact::End: c.onContactEnd(other); break;
+void Engine::deliverContacts() {
+    using Kind = ContactEvent::Kind;
+    // The physics is done with the step: hooks may make, hide or destroy
+    // objects, and nothing they do changes the list being walked.
+    for (const ContactEvent& ev : physics_->takeEvents()) {
+        GameObject* oa = ev.a.get();
+        GameObject* ob = ev.b.get();
+        if (!oa || !ob) continue;
+        auto deliver = [&](GameObject& self, GameObject& other) {
+            for (size_t i = 0; i < self.components_.size(); ++i) {
+                Component& c = *self.components_[i];
+                if (!c.created_) continue;
+                if (ev.trigger) {
+                    switch (ev.kind) {
+                        case Kind::Begin: c.onOverlapBegin(other); break;
+                        case Kind::Stay: c.onOverlapStay(other); break;
+                        case Kind::End: c.onOverlapEnd(other); break;
+                    }
+                } else {
+                    switch (ev.kind) {
+                        case Kind::Begin: c.onContactBegin(other); break;
+                        case Kind::Stay: c.onContactStay(other); break;
+                        case Kind::End: c.onContactEnd(other); break;
+                    }
                 }
             }
-        }
-    };
-    deliver(*oa, *ob);
-    // The first side's hooks cannot free the second (frees wait for the end of the frame).
-    deliver(*ob, *oa);
+        };
+        deliver(*oa, *ob);
+        // The first side's hooks cannot free the second (frees wait for the end of the frame).
+        deliver(*ob, *oa);
+    }
 }
 
 size_t Engine::objectCount() const {

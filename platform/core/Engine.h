@@ -10,7 +10,10 @@
 //   keeps ObjectRef / Ref<T> handles, which read empty once the target is
 //   destroyed. A raw pointer or reference is valid only until the end of the
 //   current frame (destruction is deferred to the end of the frame).
-// - Only one Engine exists at a time (handles resolve through it).
+// - Only one Engine exists at a time (handles resolve through it); making a
+//   second one ends the process, in every build.
+// - Calls marked "between frames only" are refused, with a log line, when
+//   made from a hook inside a frame.
 #pragma once
 
 #include <atomic>
@@ -411,9 +414,6 @@ public:
     GameObject* find(std::string_view name) const;
     GameObject* findIncludingHidden(std::string_view name) const;
     GameObject* findWithTag(std::string_view tag) const;
-    // The same search, answered from `memo` while its last answer still holds
-    // (alive, shown, still tagged): for a lookup many objects make every frame.
-    GameObject* findWithTag(std::string_view tag, ObjectRef& memo) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     int countWithTag(std::string_view tag) const;
     template <class T>
@@ -427,18 +427,25 @@ public:
     bool hasScene(std::string_view name) const;
     // Takes effect at the end of the current frame.
     void loadScene(std::string name);
-    // Replaces the scene at once and starts it (between frames only).
+    // Like loadScene, and the store takes no writes from now until the new
+    // scene's start hooks are about to run (writes meanwhile are dropped),
+    // so the new scene reads the store exactly as it stands now. What is
+    // pending still commits at the end of the frame.
+    void loadSceneWithStoreHeld(std::string name);
+    // Replaces the scene at once and starts it (between frames only; false
+    // when refused or unknown).
     bool loadSceneNow(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
 
     // Frames
-    // Runs one frame of `dt` seconds of unscaled time.
+    // Runs one frame of `dt` seconds of unscaled time (between frames only).
     void runFrame(float dt);
     void pauseApp(bool paused);
     // Quit hooks, then the store's last commit. No frame may follow.
     void quit();
     bool quitting() const { return quit_; }
-    // Every object destroyed now (destroyed hooks run), e.g. before shutdown.
+    // Every object destroyed now (destroyed hooks run), e.g. before shutdown
+    // (between frames only).
     void clear();
 
     Time& time() { return time_; }
@@ -456,12 +463,6 @@ public:
     // Hands work from any thread to the game thread; it runs at the start of
     // the next frame.
     void post(std::function<void()> fn);
-
-    // Called by the physics after a step: dispatches a contact/overlap event
-    // to the components of both objects (each sees the other). Events whose
-    // objects are gone by now are dropped.
-    enum class Contact { Begin, Stay, End };
-    void dispatchContact(ObjectRef a, ObjectRef b, bool trigger, Contact kind);
 
     // Objects and components alive (for tests and benchmarks).
     size_t objectCount() const;
@@ -505,6 +506,10 @@ private:
     void sweepRoutines();
     void flushStarts();
     void fixedStep();
+    // Hands the physics' collected events to both sides' hooks.
+    void deliverContacts();
+    // Logs and returns true when `what` is called from inside a frame.
+    bool refusedInFrame(const char* what);
     void advanceTimers();
     void flushDestroyed();
     void markDestroy(GameObject& obj);
@@ -543,6 +548,9 @@ private:
     std::vector<std::pair<std::string, SceneBuild>> scenes_;
     std::string sceneName_;
     std::string pendingScene_;
+    // Where a store hold of loadSceneWithStoreHeld stands.
+    enum class StoreHold { None, UntilBuilt, UntilStarts };
+    StoreHold storeHold_ = StoreHold::None;
     bool quit_ = false;
 
     std::mutex postMutex_;

@@ -80,7 +80,7 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
         bool sameAs(const Pair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
     };
 
-    explicit Impl(Engine& e) : engine(e) { makeWorld(); }
+    Impl() { makeWorld(); }
 
     void makeWorld() {
         world = std::make_unique<b2World>(b2Vec2(0, 0));
@@ -332,13 +332,7 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
         }
     }
 
-    // Hooks may create, hide or destroy objects; only a reset (scene
-    // teardown from a hook) invalidates what is being walked.
-    bool send(const Pair& p, Engine::Contact kind) {
-        const uint64_t r = resets;
-        engine.dispatchContact(p.ra, p.rb, p.trigger, kind);
-        return resets == r;
-    }
+    void emit(const Pair& p, ContactEvent::Kind kind) { events.push_back({p.ra, p.rb, p.trigger, kind}); }
 
     // Trigger pairs are found by asking the broadphase after each step, not
     // through Box2D contacts: a sensor contact would be kept, visited and
@@ -408,24 +402,24 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
         next.reserve(pairs.size() + now.size());
         size_t i = 0, j = 0;
         while (i < pairs.size() || j < now.size()) {
-            Engine::Contact kind;
+            ContactEvent::Kind kind;
             Pair p;
             if (i < pairs.size() && j < now.size() && pairs[i].sameAs(now[j])) {
                 p = pairs[i++];
                 if (!p.trigger) p.touching += now[j].touching;  // not expected: fresh solids are new
                 ++j;
-                kind = p.touching > 0 ? Engine::Contact::Stay : Engine::Contact::End;
+                kind = p.touching > 0 ? ContactEvent::Kind::Stay : ContactEvent::Kind::End;
             } else if (j == now.size() || (i < pairs.size() && pairs[i] < now[j])) {
                 p = pairs[i++];
                 // A trigger pair missing from this step's overlaps has ended.
-                kind = !p.trigger && p.touching > 0 ? Engine::Contact::Stay : Engine::Contact::End;
+                kind = !p.trigger && p.touching > 0 ? ContactEvent::Kind::Stay : ContactEvent::Kind::End;
             } else {
                 p = now[j++];
                 if (p.touching <= 0) continue;  // began and ended between two steps
-                kind = Engine::Contact::Begin;
+                kind = ContactEvent::Kind::Begin;
             }
-            if (kind != Engine::Contact::End) next.push_back(p);
-            if (!send(p, kind)) return;
+            if (kind != ContactEvent::Kind::End) next.push_back(p);
+            emit(p, kind);
         }
         std::swap(pairs, next);
         fresh.clear();
@@ -442,14 +436,20 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
                                           [&](const Pair& p) { return !isGone(p.a) && !isGone(p.b); });
         ending.assign(keep, pairs.end());
         pairs.erase(keep, pairs.end());
-        for (const Pair& p : ending)
-            if (!send(p, Engine::Contact::End)) break;
+        for (const Pair& p : ending) emit(p, ContactEvent::Kind::End);
         for (const GameObject* o : objs)
             if (auto it = byObject.find(o); it != byObject.end()) freeEntry(it->second);
     }
 
+    const std::vector<ContactEvent>& takeEvents() {
+        delivering.clear();
+        std::swap(delivering, events);
+        return delivering;
+    }
+
     void reset() {
-        ++resets;
+        events.clear();
+        delivering.clear();
         for (Entry& e : entries) {
             e.body = nullptr;
             for (Part& p : e.parts) p.fixture = nullptr;
@@ -463,7 +463,6 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
         makeWorld();
     }
 
-    Engine& engine;
     std::unique_ptr<b2World> world;
     std::vector<Entry> entries;
     std::vector<uint32_t> freeSlots;
@@ -475,7 +474,8 @@ struct Physics::Impl final : b2ContactListener, b2QueryCallback {
     std::vector<Pair> next;      // being built while a step's events go out
     b2Fixture* querying = nullptr;  // the trigger whose overlaps are being collected
     const Entry* queryingEntry = nullptr;
-    uint64_t resets = 0;
+    std::vector<ContactEvent> events;      // collected, not yet taken
+    std::vector<ContactEvent> delivering;  // the last taken, being walked by the engine
 };
 
 // ---------------------------------------------------------------- components
@@ -486,11 +486,12 @@ void RigidBody2D::onCreate() { engine().physics().addBody(*this); }
 
 // ---------------------------------------------------------------- physics
 
-Physics::Physics(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+Physics::Physics() : impl_(std::make_unique<Impl>()) {}
 Physics::~Physics() = default;
 
 void Physics::step(float dt) { impl_->step(dt); }
 void Physics::objectsDestroyed(const std::vector<GameObject*>& objs) { impl_->objectsDestroyed(objs); }
+const std::vector<ContactEvent>& Physics::takeEvents() { return impl_->takeEvents(); }
 void Physics::reset() { impl_->reset(); }
 
 size_t Physics::bodyCount() const { return static_cast<size_t>(impl_->world->GetBodyCount()); }

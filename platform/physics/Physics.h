@@ -1,17 +1,21 @@
 // 2D physics on Box2D 2.4: bodies and circle / box colliders, solid or trigger.
 //
 // The game moves objects by setting their transforms; before every step the
-// physics copies each collider's world position into Box2D. After the step it
-// reports begin / stay (once per step for every touching pair) / end through
-// Engine::dispatchContact. A pair ends when either side is destroyed, hidden
-// or loses its collider. A pair is "trigger" when either collider is one.
+// physics copies each collider's world position into Box2D. During the step
+// it collects begin / stay (once per step for every touching pair) / end
+// events and calls no game code; the engine takes them and delivers them to
+// the hooks after the step has returned. A pair ends when either side is
+// destroyed, hidden or loses its collider. A pair is "trigger" when either
+// collider is one.
 //
 // Every pair of colliders can touch, whatever their body kinds: the physics
 // chooses Box2D body types so that Box2D reports them.
 //
-// Depends on: Engine (objects, time). Offers: collider components, stepping.
+// Depends on: Engine (objects, transforms). Offers: collider components,
+// stepping, the events of a step.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,22 +56,34 @@ public:
     Vec2 size{100, 100};  // world units, multiplied by the object's scale
 };
 
+// What happened to one touching pair in a step (or when one side went).
+struct ContactEvent {
+    enum class Kind : uint8_t { Begin, Stay, End };
+    ObjectRef a, b;  // a was made before b
+    bool trigger = false;
+    Kind kind = Kind::Begin;
+};
+
 class Physics {
 public:
     static constexpr float kUnitsPerMetre = 100.0f;
 
-    explicit Physics(Engine& engine);
+    Physics();
     ~Physics();
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
     // One fixed step: sync transforms in, step Box2D, write dynamic bodies back,
-    // dispatch begin / stay / end events.
+    // collect begin / stay / end events in creation order of the pairs.
     void step(float dt);
     // The objects are about to be destroyed: their pairs end now (end events
-    // dispatched to both sides while both still exist) and their bodies go.
+    // collected, to be delivered while both sides still exist) and their
+    // bodies go.
     void objectsDestroyed(const std::vector<GameObject*>& objs);
-    // Forgets every body and pair without events (scene teardown).
+    // The events collected since the last call, oldest first. The list stays
+    // as it is until the next call, so hooks may run while it is walked.
+    const std::vector<ContactEvent>& takeEvents();
+    // Forgets every body, pair and undelivered event (scene teardown).
     void reset();
 
     size_t bodyCount() const;

@@ -25,7 +25,8 @@ bool ttfReady(std::string* why) {
     return ok;
 }
 
-constexpr FcChar32 kProbeGlyph = 0x91D1;  // 金, a glyph every game screen shows
+// A common CJK ideograph: a font that has it covers Chinese text.
+constexpr FcChar32 kProbeGlyph = 0x4E2D;
 
 bool hasProbe(FcPattern* p) {
     FcCharSet* cs = nullptr;
