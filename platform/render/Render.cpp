@@ -205,9 +205,7 @@ bool Renderer::Impl::textBox(const WorldText& t, raster::IRect& box) {
     for (size_t from = 0; from <= t.text.size(); ++lines) {
         size_t to = t.text.find('\n', from);
         if (to == std::string::npos) to = t.text.size();
-        if (to > from)
-            if (auto bm = text.line(std::string_view(t.text).substr(from, to - from), px, false))
-                w = std::max(w, bm->width);
+        if (to > from) w = std::max(w, text.width(std::string_view(t.text).substr(from, to - from), px, false));
         from = to + 1;
     }
     const int h = (lines - 1) * text.lineSkip(px, false) + text.lineHeight(px, false);
@@ -366,9 +364,7 @@ int Renderer::Impl::fitPixels(std::string_view s, int px, bool bold, float boxW,
         for (size_t from = 0; from <= s.size();) {
             size_t to = s.find('\n', from);
             if (to == std::string_view::npos) to = s.size();
-            if (to > from)
-                if (auto bm = text.line(s.substr(from, to - from), p, bold); bm && static_cast<float>(bm->width) > boxW)
-                    return false;
+            if (to > from && static_cast<float>(text.width(s.substr(from, to - from), p, bold)) > boxW) return false;
             from = to + 1;
         }
         return true;
@@ -380,8 +376,7 @@ int Renderer::Impl::fitPixels(std::string_view s, int px, bool bold, float boxW,
         for (size_t from = 0; from <= s.size();) {
             size_t to = s.find('\n', from);
             if (to == std::string_view::npos) to = s.size();
-            if (to > from)
-                if (auto bm = text.line(s.substr(from, to - from), px, bold)) widest = std::max(widest, bm->width);
+            if (to > from) widest = std::max(widest, text.width(s.substr(from, to - from), px, bold));
             from = to + 1;
         }
         const int height = (lines - 1) * text.lineSkip(px, bold) + text.lineHeight(px, bold);
