@@ -24,7 +24,8 @@ namespace app {
 inline constexpr const char* kStartButton = "KaiShiBUT";
 
 // A fresh save in a new folder under $TMPDIR (or /tmp); the folder goes, with
-// everything the store put beside the file, when this object does.
+// everything the store put beside the file, when this object does, and also
+// when the process is stopped by SIGINT or SIGTERM.
 class TempSave {
 public:
     TempSave() = default;
@@ -48,6 +49,8 @@ struct SessionOptions {
     // Where the device clock starts; it then moves only with the frames run.
     // Unset: the real clock.
     std::optional<double> clock;
+    // Where the log's warnings and errors also go, besides the error stream.
+    std::optional<std::string> logFile;
     // How every web request ends, with nothing sent. Unset: the real network.
     std::optional<net::Outcome> net;
     // The page that tells whether the network works (default: ProbeSettings).
@@ -67,10 +70,12 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens the save and hands it to the engine, seeds the random generator,
-    // sets the clock and registers the game scene. A save the store had to
-    // mend is told on `err` and the run goes on; false with a message on
-    // `err` when the save cannot be used at all.
+    // Sends the log's warnings and errors to `err` (which must outlive the
+    // session), opens the save and hands it to the engine, seeds the random
+    // generator, sets the clock and registers the game scene. A save the
+    // store had to mend is told on `err` and the run goes on; false with a
+    // message on `err` when the save cannot be used at all (another game
+    // holds it, say).
     bool open(const SessionOptions& opt, std::ostream& err);
 
     eng::Engine& engine() { return engine_; }
@@ -93,6 +98,10 @@ public:
     // What the player is told about a save the store had to mend; empty when
     // it opened cleanly.
     std::string saveNote();
+
+    // Commits what is pending; false with a message on `err` when the last
+    // commit failed, so the game is not saved (the front end exits non-zero).
+    bool saved(std::ostream& err);
 
 private:
     TempSave temp_;  // declared first: the store is closed before its folder goes

@@ -148,6 +148,11 @@ inline constexpr Rect kToastSpawner{40, 1345, 1000, 66};
 inline constexpr eng::Vec2 kToastSize{1000, 66};
 inline constexpr float kToastGap = 8;
 
+// The warning while the game cannot be saved: between the boss and multiplier
+// buttons, over everything else.
+inline constexpr Rect kSaveWarning{310, 1490, 440, 115};
+inline constexpr Color kSaveWarningBg = Color::rgb(150, 25, 25, 240);
+
 // ---------------------------------------------------------------- bottom
 
 inline constexpr Rect kBottomBar{0, 0, 1080, 620};
