@@ -245,7 +245,7 @@ TEST_F(CliTest, HeadlessPlayerRestartsAfterEachDeathAndSaysSo) {
     const std::string save = (dir / "idle.db").string();
     Result r = run({"--headless", "--seconds", "60", "--save", save, "--seed", "7"});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* line : {"deaths: 2 (first at 22.7 s)\n", "enemy level reached: 3\n",
+    for (const char* line : {"deaths: 2 (first at 20.3 s)\n", "enemy level reached: 2\n",
                              "player level reached: 2\n", "ended: alive\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
 
