@@ -524,6 +524,32 @@ public:
         return true;
     }
 
+    std::vector<StoreEntry> entries() const override {
+        std::vector<StoreEntry> out;
+        for (int t : {kInt, kFloat})
+            for (const auto& [key, bits] : maps_.values[t])
+                out.push_back({key, t == kInt ? StoreEntry::Type::Int : StoreEntry::Type::Float, bits});
+        return out;
+    }
+
+    bool replaceAll(const std::vector<StoreEntry>& entries, std::string& err) override {
+        Maps next;
+        for (const StoreEntry& e : entries) next.values[e.type == StoreEntry::Type::Int ? kInt : kFloat][e.key] = e.bits;
+        bool ok = step(begin_, &err) && step(deleteAll_, &err);
+        for (int t : {kInt, kFloat})
+            for (auto it = next.values[t].begin(); ok && it != next.values[t].end(); ++it)
+                ok = upsert(t, it->first, it->second, err);
+        if (!ok || !step(commit_, &err)) {
+            if (!sqlite3_get_autocommit(db_)) step(rollback_, nullptr);
+            return false;
+        }
+        maps_ = std::move(next);
+        pendingDeleteAll_ = false;
+        pending_[kInt].clear();
+        pending_[kFloat].clear();
+        return true;
+    }
+
     bool dirty() const override { return pendingDeleteAll_ || !pending_[kInt].empty() || !pending_[kFloat].empty(); }
     const StoreRecovery& recovery() const override { return recovery_; }
     const std::string& path() const override { return path_; }
@@ -550,6 +576,15 @@ private:
         return ok;
     }
 
+    bool upsert(int type, const std::string& key, int32_t value, std::string& err) {
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, type);
+        sqlite3_bind_int(upsert_, 3, value);
+        bool ok = step(upsert_, &err);
+        sqlite3_clear_bindings(upsert_);
+        return ok;
+    }
+
     bool write(std::string& err) {
         if (!step(begin_, &err)) return false;
         if (pendingDeleteAll_ && !step(deleteAll_, &err)) return false;
@@ -557,12 +592,7 @@ private:
             for (const std::string& key : pending_[t]) {
                 auto it = maps_.values[t].find(key);
                 if (it == maps_.values[t].end()) continue;  // cannot happen: no single-key delete
-                sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-                sqlite3_bind_int(upsert_, 2, t);
-                sqlite3_bind_int(upsert_, 3, it->second);
-                bool ok = step(upsert_, &err);
-                sqlite3_clear_bindings(upsert_);
-                if (!ok) return false;
+                if (!upsert(t, key, it->second, err)) return false;
             }
         }
         return step(commit_, &err);
