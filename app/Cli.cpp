@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/FrontEnds.h"
+#include "platform/store/SaveCode.h"
 
 namespace app {
 
@@ -30,7 +31,10 @@ const char* modeName(CliOptions::Mode m) {
         case CliOptions::Mode::Headless: return "--headless";
         case CliOptions::Mode::Screenshot: return "--screenshot";
         case CliOptions::Mode::Script: return "script";
+        case CliOptions::Mode::SaveExport: return "save export";
+        case CliOptions::Mode::SaveImport: return "save import";
         case CliOptions::Mode::Help: return "--help";
+        case CliOptions::Mode::Version: return "--version";
     }
     return "";
 }
@@ -43,14 +47,21 @@ const char* usageText() {
            "      play in a window (the default save unless --save)\n"
            "  idleshooter --headless [--seconds S] [--save PATH] [--seed N]\n"
            "      press start and play S seconds (default 600) as fast as possible, then\n"
-           "      print a summary (the default save unless --save)\n"
+           "      print a summary (a fresh temporary save unless --save)\n"
            "  idleshooter --screenshot PATH [--seconds S] [--size WxH] [--save PATH] [--seed N] [--font PATH]\n"
-           "      run S seconds (default 0) without pressing anything and write the screen\n"
-           "      as a PNG of 540x960 unless --size (a fresh save unless --save)\n"
+           "      write the screen as a PNG of 540x960 unless --size: the start screen, or\n"
+           "      with S above 0 after pressing start and playing S seconds (a fresh save\n"
+           "      unless --save)\n"
            "  idleshooter script FILE [--save PATH] [--seed N] [--font PATH] [--size WxH]\n"
            "      run a scenario script (FILE - reads standard input; a fresh save unless\n"
            "      --save); exit 0 when all went well, 1 when an expect failed, 2 on an error\n"
-           "  idleshooter --help\n"
+           "  idleshooter save export FILE [--save PATH]\n"
+           "      write the save as a save code to FILE\n"
+           "  idleshooter save import FILE [--save PATH]\n"
+           "      replace the save with the save code in FILE, after keeping the current one\n"
+           "      in SAVE.previous.txt; a damaged or foreign code changes nothing\n"
+           "      (both: the default save unless --save; exit 0 when done, 1 when not)\n"
+           "  idleshooter --help | --version\n"
            "options:\n"
            "  --save PATH    the save file (default: $XDG_DATA_HOME/idleshooter/save.db,\n"
            "                 else ~/.local/share/idleshooter/save.db)\n"
@@ -58,6 +69,11 @@ const char* usageText() {
            "  --seconds S    seconds of 1/60 s frames to run\n"
            "  --size WxH     screenshot size in pixels\n"
            "  --font PATH    the font to draw text with (default: found through fontconfig)\n";
+}
+
+std::string versionText() {
+    return std::string(kAppName) + " " + IDLE_VERSION + " (save codes version " + std::to_string(eng::kSaveCodeVersion) +
+           ")";
 }
 
 bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string& error) {
@@ -106,6 +122,8 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
         std::string v;
         if (arg == "--help" || arg == "-h") {
             if (!flag() || !setMode(CliOptions::Mode::Help, arg)) return false;
+        } else if (arg == "--version") {
+            if (!flag() || !setMode(CliOptions::Mode::Version, arg)) return false;
         } else if (arg == "--headless") {
             if (!flag() || !setMode(CliOptions::Mode::Headless, arg)) return false;
         } else if (arg == "--screenshot") {
@@ -156,6 +174,19 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
                 return false;
             }
             opt.scriptFile = args[++i];
+        } else if (arg == "save" && !modeSet) {
+            const std::string what = i + 1 < args.size() ? args[i + 1] : "";
+            if (what != "export" && what != "import") {
+                error = "save needs export FILE or import FILE";
+                return false;
+            }
+            ++i;
+            setMode(what == "export" ? CliOptions::Mode::SaveExport : CliOptions::Mode::SaveImport, arg);
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "save " + what + " needs a FILE";
+                return false;
+            }
+            opt.codeFile = args[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
@@ -173,10 +204,11 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
         error = std::string(what) + " does not apply to " + modeName(opt.mode);
         return false;
     };
-    if (opt.mode == M::Help) return true;
+    if (opt.mode == M::Help || opt.mode == M::Version) return true;
     return only(opt.seconds.has_value(), "--seconds", {M::Headless, M::Screenshot}) &&
            only(opt.size.has_value(), "--size", {M::Screenshot, M::Script}) &&
-           only(opt.fontPath.has_value(), "--font", {M::Window, M::Screenshot, M::Script});
+           only(opt.fontPath.has_value(), "--font", {M::Window, M::Screenshot, M::Script}) &&
+           only(opt.seed.has_value(), "--seed", {M::Window, M::Headless, M::Screenshot, M::Script});
 }
 
 int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -190,10 +222,15 @@ int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
         case CliOptions::Mode::Help:
             out << usageText();
             return kExitOk;
+        case CliOptions::Mode::Version:
+            out << versionText() << '\n';
+            return kExitOk;
         case CliOptions::Mode::Script: return runScript(opt, in, out, err);
         case CliOptions::Mode::Headless: return runHeadless(opt, in, out, err);
         case CliOptions::Mode::Screenshot: return runScreenshot(opt, in, out, err);
         case CliOptions::Mode::Window: return runWindow(opt, in, out, err);
+        case CliOptions::Mode::SaveExport: return runSaveExport(opt, in, out, err);
+        case CliOptions::Mode::SaveImport: return runSaveImport(opt, in, out, err);
     }
     return kExitError;
 }

@@ -1,5 +1,6 @@
 // The command line of `idleshooter` and the dispatch to its modes: the
-// window (default), --headless, --screenshot PATH, script FILE and --help.
+// window (default), --headless, --screenshot PATH, script FILE,
+// save export|import FILE and --help.
 //
 // Depends on: the front ends (FrontEnds.h) and the parsers of App.h. Offers:
 // runCli for main and parseCli for tests. An option is parsed here into
@@ -15,10 +16,11 @@
 namespace app {
 
 struct CliOptions {
-    enum class Mode { Window, Headless, Screenshot, Script, Help };
+    enum class Mode { Window, Headless, Screenshot, Script, SaveExport, SaveImport, Help, Version };
     Mode mode = Mode::Window;
     std::string screenshotPath;
     std::string scriptFile;  // "-" reads standard input
+    std::string codeFile;    // save export / import
     std::optional<double> seconds;
     std::optional<std::string> savePath;
     std::optional<uint32_t> seed;
@@ -31,6 +33,8 @@ struct CliOptions {
 bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string& error);
 
 const char* usageText();
+// "idleshooter 1.2.3 (save codes version N)"
+std::string versionText();
 
 // Runs the mode the arguments ask for; returns the exit status.
 int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);

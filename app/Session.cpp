@@ -19,6 +19,8 @@ namespace app {
 namespace {
 
 constexpr const char* kStartButton = "KaiShiBUT";
+// Where the settings write and read save codes, beside the save.
+constexpr const char* kCodeFile = "save-code.txt";
 
 }  // namespace
 
@@ -76,10 +78,19 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
     std::unique_ptr<eng::Store> store = eng::Store::open(path, log);
     std::vector<eng::Log::Line> lines = log.take();
     if (!store) {
-        err << kAppName << ": cannot use the save file " << path;
-        for (const eng::Log::Line& l : lines)
-            if (l.error) err << " (" << l.text << ")";
-        err << '\n';
+        // Each of the store's lines names the file already; one that does not
+        // gets the name in front.
+        bool told = false;
+        for (const eng::Log::Line& l : lines) {
+            if (!l.error) continue;
+            std::string_view text = l.text;
+            if (text.rfind("store: ", 0) == 0) text.remove_prefix(7);
+            err << kAppName << ": ";
+            if (text.find(path) == std::string_view::npos) err << "cannot use the save file " << path << ": ";
+            err << text << '\n';
+            told = true;
+        }
+        if (!told) err << kAppName << ": cannot use the save file " << path << '\n';
         return false;
     }
     engine_.setStore(std::move(store));
@@ -87,7 +98,10 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
 
     if (opt.seed) engine_.random().seed(*opt.seed);
     if (opt.clock) engine_.clock().set(*opt.clock);
-    scene::registerGameScene(engine_);
+    SheZhiHost host;
+    host.clipboard = opt.clipboard;
+    host.codeFile = (std::filesystem::path(path).parent_path() / kCodeFile).string();
+    scene::registerGameScene(engine_, std::move(host));
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/App.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Clipboard.h"
 
 namespace app {
 
@@ -44,6 +45,9 @@ struct SessionOptions {
     // Where the device clock starts; it then moves only with the frames run.
     // Unset: the real clock.
     std::optional<double> clock;
+    // The clipboard the settings may use; it must outlive the session. Null:
+    // none (every run without a window).
+    eng::Clipboard* clipboard = nullptr;
 };
 
 // Called after each frame with the number of frames run so far.
@@ -60,7 +64,8 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Opens the save and hands it to the engine, seeds the random generator,
-    // sets the clock and registers the game scene. A save the store had to
+    // sets the clock and registers the game scene with what its settings may
+    // use (the clipboard, and save-code.txt beside the save). A save the store had to
     // mend is told on `err` and the run goes on; false with a message on
     // `err` when the save cannot be used at all.
     bool open(const SessionOptions& opt, std::ostream& err);

@@ -633,7 +633,7 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
     }
     bool present = exists(path);
     if (present && !fs::is_regular_file(path, ec)) {
-        log.error("store: cannot use " + path + " as the save file: it is not a regular file");
+        log.error("store: cannot use the save file " + path + ": it is not a regular file");
         return nullptr;
     }
 
