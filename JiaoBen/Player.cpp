@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "JiaoBen/ShanDian.h"
+#include "JiaoBen/ShanDian1.h"
+#include "JiaoBen/ShanDian2.h"
+#include "JiaoBen/ShanDian3.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/Store.h"
 #include "JiaoBen/ZidanButton.h"
@@ -47,14 +51,14 @@ void Player::onStart() {
 void Player::playKouxue() {
     ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!isplaywudi && zb) playHp = eng::wrapSub(playHp, zb->direndengji);
-    engine().store().setInt("playhp", playHp);
+    if (isplayhpbaocun) engine().store().setInt("playhp", playHp);
 }
 
 void Player::playxixue() {
     ZidanButton* zb = ZidanButton::zidanbuttondanli();
     int32_t bonus = zb ? zb->jinengxixue : 0;
     playHp = eng::wrapAdd(eng::wrapAdd(playXixue, playHp), bonus);
-    engine().store().setInt("playhp", playHp);
+    if (isplayhpbaocun) engine().store().setInt("playhp", playHp);
 }
 
 void Player::dropDeadEnemies() {
@@ -123,6 +127,7 @@ void Player::onFixedUpdate() { ++step_; }
 
 void Player::onUpdate() {
     ZidanButton* zb = ZidanButton::zidanbuttondanli();
+    if (zb && zb->wuqi == 6) aimLightning();
 
     // Hit-point ceiling; the life-steal purchase goes away once it is reached.
     if (playZongHp > kMaxZongHp) {
@@ -150,6 +155,50 @@ void Player::onUpdate() {
     playbili = playZongHp != 0 ? 1.5f / static_cast<float>(playZongHp) * static_cast<float>(playHp) : 0.0f;
     if (eng::GameObject* bar = playXuetiao.get()) bar->transform().localScale = {playbili, 0.17f, 0};
     if (eng::Label* l = playXuexianshi.get()) l->setText(eng::formatInt(playHp));
+}
+
+// The chain strikes the nearest enemy, then the 3rd, 5th and 7th to have
+// entered the range: one more segment for every two more enemies.
+void Player::aimLightning() {
+    ShanDianXian* seg[4] = {ShanDian::shandiandanli(), ShanDian1::shandiandanli1(), ShanDian2::shandiandanli2(),
+                            ShanDian3::shandiandanli3()};
+    eng::Vec3* point[4] = {&direnzuobiao, &direnzuobiao1, &direnzuobiao2, &direnzuobiao3};
+    auto light = [&](int i, bool on) {
+        if (!seg[i]) return;
+        if (eng::GameObject* o = seg[i]->shandianwuqi.get()) o->setActive(on);
+        if (eng::LineRenderer* l = seg[i]->lineRenderer.get()) l->enabled = on;
+    };
+    // Entry i, when it still refers to a live enemy: lights segment `s` on it.
+    auto strike = [&](int s, size_t entry) {
+        if (entry >= dr.size() || !isLiveEnemy(dr[entry])) return;
+        light(s, true);
+        *point[s] = dr[entry]->transform().position();
+    };
+    eng::GameObject* nearest = isLiveEnemy(diren1) ? diren1.get() : nullptr;
+
+    const size_t n = dr.size();
+    if (n == 0) {
+        for (int i = 0; i < 4; ++i) light(i, false);
+        return;
+    }
+    if (n <= 2) {
+        if (!nearest) return;  // the whole row waits for a nearest enemy
+        light(0, true);
+        for (int i = 1; i < 4; ++i) light(i, false);
+        direnzuobiao = nearest->transform().position();
+        return;
+    }
+    light(0, true);
+    if (nearest) direnzuobiao = nearest->transform().position();
+    // The last lit segment of the row needs its entry; the ones before it
+    // are lit whatever their entries (n is past them).
+    const int last = n <= 4 ? 1 : n <= 6 ? 2 : 3;
+    for (int s = 1; s < last; ++s) {
+        light(s, true);
+        if (isLiveEnemy(dr[size_t(2 * s)])) *point[s] = dr[size_t(2 * s)]->transform().position();
+    }
+    strike(last, size_t(2 * last));
+    for (int s = last + 1; s < 4; ++s) light(s, false);
 }
 
 void Player::onContactStay(eng::GameObject& other) {

@@ -35,6 +35,9 @@ public:
     float time = 0;
     float time1 = 0;
     float time2 = 0;
+    // Off once a restart button has saved the hit points the next scene
+    // starts with: this craft's last touches and heals keep off the save.
+    bool isplayhpbaocun = true;
 
     // One contact-damage event: loses the enemy level in hit points.
     void playKouxue();
@@ -67,4 +70,6 @@ private:
 
     void dropDeadEnemies();
     eng::ObjectRef scanNearest();
+    // Lights the lightning segments for the enemies in range and aims them.
+    void aimLightning();
 };

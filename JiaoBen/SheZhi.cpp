@@ -1,7 +1,6 @@
 #include "JiaoBen/SheZhi.h"
 
 #include <filesystem>
-#include <vector>
 
 #include "platform/store/SaveCode.h"
 #include "platform/store/Store.h"
@@ -130,13 +129,7 @@ void SheZhi::querenxinyouxi() {
 
 void SheZhi::reload(const std::string& note) {
     if (host) host->afterReload = note;
-    eng::Engine& e = engine();
-    std::vector<eng::GameObject*> roots;
-    e.forEachObject([&](eng::GameObject& o) {
-        if (!o.parent()) roots.push_back(&o);
-    });
-    for (eng::GameObject* o : roots) o->setActive(false);
-    e.loadScene(e.sceneName());
+    engine().loadSceneWithStoreHeld(engine().sceneName());
 }
 
 const eng::ClassInfo& SheZhi::classInfo() const {

@@ -48,7 +48,7 @@ public:
 private:
     void tell(const std::string& text);
     void importCode(const std::string& code);
-    // Hides the old game so nothing of it writes over the new save before
-    // the reload at the end of the frame, then asks for the reload.
+    // Loads the game again on the save as it stands now: nothing of the old
+    // game's last frame writes over it.
     void reload(const std::string& note);
 };

@@ -26,7 +26,7 @@ void ZidanButton::onCreate() {
     if (eng::GameObject* o = e.find("xinxitanchuang")) xin = o->getComponent<ShuaXinXX>();
     if (eng::GameObject* o = e.find("player")) play = o->getComponent<Player>();
     bo1 = e.find("boss1");
-    lixian = e.find("lixian");
+    if (eng::GameObject* o = e.find("lixian")) lixian = o->getComponent<LiXian>();
     // The advert buttons get their play listener together with the
     // advertising service; until then they carry only what the scene binds.
 }
@@ -104,7 +104,8 @@ void ZidanButton::loadSavedState() {
 const eng::ClassInfo& ZidanButton::classInfo() const {
     static const eng::ClassInfo info = [] {
         Handlers all;
-        for (Handlers (*part)() : {&frameHandlers, &upgradeHandlers, &weaponHandlers}) {
+        for (Handlers (*part)() : {&frameHandlers, &upgradeHandlers, &weaponHandlers, &fightHandlers,
+                                   &offlineHandlers, &shopHandlers, &progressionHandlers}) {
             Handlers h = part();
             all.insert(all.end(), h.begin(), h.end());
         }

@@ -3,6 +3,7 @@
 // Other classes read and change its public fields through `_zidanbutton`.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/LiveInstance.h"
+#include "JiaoBen/LiXian.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
@@ -23,6 +25,8 @@ public:
 
     static constexpr int32_t PORTRAIT_REWARD_ID = 1000595;
     static constexpr int32_t LANDSCAPE_REWARD_ID = 1000052;
+    // The game scene, loaded again by every restart.
+    static constexpr const char* kYouXijiemian = "YouXijiemian";
 
     // ---- timers (seconds)
     float time = 0;        // the 0.1-second tick
@@ -143,6 +147,13 @@ public:
     static constexpr int32_t kWingmanPrice = 5000;
     static constexpr int32_t kWingmanUpgradePrice = 8000;
     static constexpr int32_t kKillsPerLifeSteal = 1000;
+    // Wingmen are sold and fly from this enemy level on.
+    static constexpr int32_t kWingmanLevel = 500;
+    // Supporter rewards counted, at most.
+    static constexpr int32_t kSupporterRewardsMax = 30;
+    // Reincarnation: the 1000 kind from the first level, the 2000 kind from the second.
+    static constexpr int32_t kReincarnationLevel = 1000;
+    static constexpr int32_t kReincarnationLevel2000 = 2000;
     // A wingman's damage per contact, and what each upgrade adds.
     static constexpr int32_t kWingmanDamage = 300000;
     static constexpr int32_t kWingmanDamageStep = 100000;
@@ -166,7 +177,7 @@ public:
     eng::Ref<ShuaXinXX> xin;
     eng::Ref<Player> play;
     eng::ObjectRef bo1;     // optional boss object "boss1"
-    eng::ObjectRef lixian;  // optional offline tracker "lixian"
+    eng::Ref<LiXian> lixian;  // optional offline tracker "lixian"
 
     // ---- scene references
     eng::Ref<eng::Image> jingyantiao;
@@ -227,6 +238,39 @@ public:
     // ---- kill reward (called by the dying enemy after setting isdirensiwang)
     void zengjiaziyuan();
 
+    // ---- shop (opening it pauses the game) and the supporter reward
+    void shangdianbut();
+    void GoumaiLiaoji();
+    void QianghuaLiaoji();
+    void LingquMofazhen();
+    void mai1();
+    void mai2();
+    void Zhichizuozhe();
+
+    // ---- skills
+    void Jineng();
+    void JinengFanhui();
+    void Jinengjiajinbi();
+    void Jinengjiashaguai();
+    void Jinengjiabaoshi();
+    void JinengjiaXixue();
+    void JinengBaoliuZhuansheng();
+    void JinengBaoliuSiwang();
+    void JinengZengjiaJingyan();
+    void JinengJiaGongji();
+    void Chongzhijinengfangfa();
+
+    // ---- re-creation, rebirth, reincarnation
+    void zhuanshengBT();
+    void zhuanshengBT1();
+    void zhuanshengbaocun();
+    void zhuanshengxinxi();
+    void Zhenshangmianban1000BT();
+    void Zhenshangfanhuibt();
+    void Zhenshang1000bt();
+    void Zhenshang2000bt();
+    void LunHui();
+
     // ---- weapon menus, choice and enhancements
     void wuqixuanz();
     void gezhongshengji();
@@ -244,6 +288,18 @@ public:
     void qianghua005();
     void Qianghua006();
 
+    // ---- offline earnings: the two windows and their collect buttons
+    void lixiandiaoyong();
+    void Lixianshibai1();
+    void Lixianbut();
+    void Lixianbut5();
+    void lixianshibaibut();
+    // ---- boss challenge, death panel, closing the shop panels
+    void shangdianfanhuiBut();
+    void tiaozhanboss1();
+    void silebut1();
+    void Fuhuobut();
+
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
@@ -256,6 +312,10 @@ private:
     static Handlers frameHandlers();
     static Handlers upgradeHandlers();
     static Handlers weaponHandlers();
+    static Handlers shopHandlers();
+    static Handlers progressionHandlers();
+    static Handlers offlineHandlers();
+    static Handlers fightHandlers();
     // Start-up
     void loadSavedState();
     // Fixed step
@@ -303,4 +363,35 @@ private:
     // Re-creations the next rebirth needs, as the rebirth label shows it.
     int32_t recreationsForRebirth() const;
     void chooseWeapon(int32_t w);
+    // One point into the skill whose add handler is `add` (see kSkillRules).
+    void addSkillPoint(void (ZidanButton::*add)());
+    // Gems the next re-creation costs after c of them (the labels show it).
+    static int32_t recreationGemPrice(int32_t c);
+    bool collectOffline(const eng::ObjectRef& window, LixianJiangli (*reward)(int32_t));
+    // Saves the enemy level and the hit points the new scene starts with, then reloads.
+    void restartScene(int32_t startHp);
 };
+
+// The eight skills: add handler, points field, saved key, largest number of
+// points. The skill panel's rows are built from this table.
+struct SkillRule {
+    void (ZidanButton::*add)();
+    const char* handler;
+    int32_t ZidanButton::*points;
+    const char* key;
+    int32_t maxPoints;
+};
+inline constexpr std::array<SkillRule, 8> kSkillRules{{
+    {&ZidanButton::Jinengjiajinbi, "Jinengjiajinbi", &ZidanButton::jinengjinbidianshu, "jinengjinbidianshu", 20},
+    {&ZidanButton::Jinengjiashaguai, "Jinengjiashaguai", &ZidanButton::jinengshaguaidianshu, "jinengshaguaidianshu",
+     20},
+    {&ZidanButton::Jinengjiabaoshi, "Jinengjiabaoshi", &ZidanButton::jinengbaoshidianshu, "jinengbaoshidianshu", 10},
+    {&ZidanButton::JinengjiaXixue, "JinengjiaXixue", &ZidanButton::jinengxixuedianshu, "jinengxixuedianshu", 1000},
+    {&ZidanButton::JinengBaoliuZhuansheng, "JinengBaoliuZhuansheng", &ZidanButton::jinengzhuanshengbaoliudianshu,
+     "jinengzhuanshengbaoliudianshu", 1001},
+    {&ZidanButton::JinengBaoliuSiwang, "JinengBaoliuSiwang", &ZidanButton::jinengsiwangbaoliudianshu,
+     "jinengsiwangbaoliudianshu", 1000},
+    {&ZidanButton::JinengZengjiaJingyan, "JinengZengjiaJingyan", &ZidanButton::jinengjingyandianshu,
+     "jinengjingyandianshu", 20},
+    {&ZidanButton::JinengJiaGongji, "JinengJiaGongji", &ZidanButton::jinenggongjidianshu, "jinenggongjidianshu", 40},
+}};

@@ -92,7 +92,7 @@ void ZidanButton::runGemTrickle() {
 
 void ZidanButton::showWingmenAndMagicCircle() {
     show(mailiaojibt, isLiaojipanduan < 2);
-    if (direndengji >= 500) {
+    if (direndengji >= kWingmanLevel) {
         show(liaoji1, isLiaojipanduan >= 1);
         show(liaoji2, isLiaojipanduan >= 2);
     } else {
@@ -322,8 +322,7 @@ void ZidanButton::gateEnemyLevelByRecreations() {
 
 void ZidanButton::showRecreationCostLabels() {
     setText(xuyaojinbitext, "需要金币:" + num(eng::wrapAdd(zhuanshengcishu, 1)));
-    const int32_t gems = zhuanshengcishu <= 9 ? eng::wrapAdd(eng::wrapMul(100, zhuanshengcishu), 100) : 1000;
-    setText(xuyaobaoshitext, "需要宝石:" + num(gems));
+    setText(xuyaobaoshitext, "需要宝石:" + num(recreationGemPrice(zhuanshengcishu)));
 }
 
 void ZidanButton::updateWeaponLocks() {

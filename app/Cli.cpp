@@ -42,10 +42,10 @@ const char* modeName(CliOptions::Mode m) {
 }  // namespace
 
 const char* usageText() {
-    return "usage:\n"
-           "  idleshooter [--save PATH] [--seed N] [--font PATH]\n"
+    static const std::string text = "usage:\n"
+           "  idleshooter [--save PATH] [--seed N] [--font PATH] [--probe-url URL]\n"
            "      play in a window (the default save unless --save)\n"
-           "  idleshooter --headless [--seconds S] [--save PATH] [--seed N]\n"
+           "  idleshooter --headless [--seconds S] [--save PATH] [--seed N] [--net ok|offline|http-error]\n"
            "      press start and play S seconds (default 600) as fast as possible, then\n"
            "      print a summary (a fresh temporary save unless --save)\n"
            "  idleshooter --screenshot PATH [--seconds S] [--size WxH] [--save PATH] [--seed N] [--font PATH]\n"
@@ -68,7 +68,13 @@ const char* usageText() {
            "  --seed N       seed of the random generator (0 to 4294967295)\n"
            "  --seconds S    seconds of 1/60 s frames to run\n"
            "  --size WxH     screenshot size in pixels\n"
-           "  --font PATH    the font to draw text with (default: found through fontconfig)\n";
+           "  --font PATH    the font to draw text with (default: found through fontconfig)\n"
+           "  --net OUTCOME  how every web request of the headless run ends: ok (default),\n"
+           "                 offline or http-error; nothing is sent (only the window goes online)\n"
+           "  --probe-url URL  the http:// or https:// page fetched on return to tell whether\n"
+           "                 the network works (default: " +
+           std::string(net::ProbeSettings::kDefaultUrl) + ")\n";
+    return text.c_str();
 }
 
 std::string versionText() {
@@ -167,6 +173,21 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
                 return false;
             }
             opt.size = wh;
+        } else if (arg == "--net") {
+            if (!once(opt.net.has_value()) || !value("ok|offline|http-error", v)) return false;
+            net::Outcome o{};
+            if (!net::outcomeFromName(v, o)) {
+                error = "--net must be ok, offline or http-error, not '" + v + "'";
+                return false;
+            }
+            opt.net = o;
+        } else if (arg == "--probe-url") {
+            if (!once(opt.probeUrl.has_value()) || !value("URL", v)) return false;
+            if (v.rfind("https://", 0) != 0 && v.rfind("http://", 0) != 0) {
+                error = "--probe-url must be an http:// or https:// address, not '" + v + "'";
+                return false;
+            }
+            opt.probeUrl = v;
         } else if (arg == "script" && !modeSet) {
             setMode(CliOptions::Mode::Script, arg);
             if (i + 1 >= args.size()) {
@@ -208,7 +229,9 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
     return only(opt.seconds.has_value(), "--seconds", {M::Headless, M::Screenshot}) &&
            only(opt.size.has_value(), "--size", {M::Screenshot, M::Script}) &&
            only(opt.fontPath.has_value(), "--font", {M::Window, M::Screenshot, M::Script}) &&
-           only(opt.seed.has_value(), "--seed", {M::Window, M::Headless, M::Screenshot, M::Script});
+           only(opt.seed.has_value(), "--seed", {M::Window, M::Headless, M::Screenshot, M::Script}) &&
+           only(opt.net.has_value(), "--net", {M::Headless}) &&
+           only(opt.probeUrl.has_value(), "--probe-url", {M::Window});
 }
 
 int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {

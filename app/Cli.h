@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/Web.h"
+
 namespace app {
 
 struct CliOptions {
@@ -26,6 +28,8 @@ struct CliOptions {
     std::optional<uint32_t> seed;
     std::optional<std::string> fontPath;
     std::optional<std::pair<int, int>> size;
+    std::optional<net::Outcome> net;        // headless: every web request's outcome
+    std::optional<std::string> probeUrl;  // window: the page that tells whether the network works
 };
 
 // Fills `opt` from the arguments (without the program name); false with a

@@ -12,6 +12,8 @@
 
 #include "app/Script.h"
 #include "app/Session.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ZidanButton.h"
 #include "platform/core/Numbers.h"
 #include "platform/render/Render.h"
 #include "platform/store/Store.h"
@@ -24,6 +26,8 @@ namespace {
 
 constexpr double kHeadlessSeconds = 600;
 constexpr double kScreenshotSeconds = 0;
+constexpr const char* kDeathPanel = "sile";
+constexpr const char* kRestartButton = "silebut1";
 
 // What every mode takes from the command line alike; a mode then says where
 // its save and clock come from.
@@ -49,6 +53,54 @@ std::string storedValue(eng::Store& s, const char* key) {
     return "(not saved)";
 }
 
+// A player who leaves the game alone: presses 开始游戏 whenever it is
+// shown, and 重新开始 whenever the craft has died, each after a moment to
+// see it (a press in the very frame a scene is reloaded would come before
+// the new scene has started). Counts the deaths and the highest levels
+// seen, which restarts take back down.
+struct IdlePlayer {
+    static constexpr double kReactionSeconds = 0.5;
+
+    int deaths = 0;
+    double firstDeath = 0;
+    int32_t enemyLevel = 0, playerLevel = 0;
+    bool panelShown = false;
+    std::string seen;  // the button waiting for its press
+    double seenAt = 0;
+
+    static bool aliveNow() {
+        Player* p = Player::player();
+        return p && !p->isdie;
+    }
+
+    // False (with a message) when a button the player needs does not take the press.
+    bool afterFrame(Session& session, double seconds, std::ostream& err) {
+        eng::Engine& e = session.engine();
+        if (ZidanButton* zb = ZidanButton::zidanbuttondanli()) {
+            enemyLevel = std::max(enemyLevel, zb->direndengji);
+            playerLevel = std::max(playerLevel, zb->playDengji);
+        }
+        const bool dead = e.find(kDeathPanel) != nullptr;
+        if (dead && !panelShown && deaths++ == 0) firstDeath = seconds;
+        panelShown = dead;
+        const char* wanted = dead ? kRestartButton : kStartButton;
+        if (!e.find(wanted)) {
+            seen.clear();
+            return true;
+        }
+        if (seen != wanted) {
+            seen = wanted;
+            seenAt = seconds;
+        }
+        if (seconds - seenAt < kReactionSeconds) return true;
+        seen.clear();
+        std::string why;
+        if (session.press(wanted, why)) return true;
+        err << kAppName << ": the button " << wanted << " " << why << '\n';
+        return false;
+    }
+};
+
 }  // namespace
 
 int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream& err) {
@@ -65,6 +117,7 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     SessionOptions so = sessionOptions(opt);
     so.playerSave = true;
     so.clipboard = &window.clipboard();
+    so.probeUrl = opt.probeUrl;  // the only mode that goes online
     Session session;
     if (!session.open(so, err) || !session.loadGame(err)) return kExitError;
     eng::Engine& e = session.engine();
@@ -93,25 +146,34 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
     SessionOptions so = sessionOptions(opt);
     // The device clock starts now and then moves with the simulated frames.
     so.clock = std::floor(eng::Clock().unixSeconds());
+    so.net = opt.net.value_or(net::Outcome::Success);
     Session session;
-    if (!session.open(so, err) || !session.loadGame(err) || !session.pressStart(err)) return kExitError;
+    if (!session.open(so, err) || !session.loadGame(err)) return kExitError;
     eng::Engine& e = session.engine();
 
     // A progress bar only for a person watching standard error.
     const bool progress = &err == &std::cerr && ::isatty(STDERR_FILENO);
     const int64_t total = framesFor(opt.seconds.value_or(kHeadlessSeconds));
     int lastPercent = -1;
-    FrameHook showProgress;
-    if (progress)
-        showProgress = [&](int64_t done) {
-            int percent = int(done * 100 / total);
-            if (percent == lastPercent) return;
-            lastPercent = percent;
-            drawProgress(err, done, total);
-        };
+    IdlePlayer player;
+    bool failed = false;
+    FrameHook eachFrame = [&](int64_t done) {
+        if (!player.afterFrame(session, double(done) * kFrameTime, err)) {
+            failed = true;
+            e.quit();
+        }
+        if (!progress) return;
+        int percent = int(done * 100 / total);
+        if (percent == lastPercent) return;
+        lastPercent = percent;
+        drawProgress(err, done, total);
+    };
+    // Before the first frame too: a new game waits on its start button.
+    if (!player.afterFrame(session, 0, err)) return kExitError;
     const auto wallStart = std::chrono::steady_clock::now();
-    const int64_t frames = session.run(total, kFrameTime, showProgress);
+    const int64_t frames = session.run(total, kFrameTime, eachFrame);
     if (progress) err << '\n';
+    if (failed) return kExitError;
     e.quit();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
@@ -122,11 +184,17 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
         << "wall time: " << eng::formatF2(wall) << " s\n"
         << "save: " << (opt.savePath ? s.path() : "a fresh temporary one, gone after the run (--save PATH keeps it)")
         << '\n'
+        << "deaths: " << player.deaths;
+    if (player.deaths > 0) out << " (first at " << eng::formatF1(player.firstDeath) << " s)";
+    out << '\n'
+        << "enemy level reached: " << player.enemyLevel << '\n'
+        << "player level reached: " << player.playerLevel << '\n'
         << "coins (jin): " << storedValue(s, "jin") << '\n'
         << "kills (shadishu): " << storedValue(s, "shadishu") << '\n'
         << "gems (lvbaoshi): " << storedValue(s, "lvbaoshi") << '\n'
         << "enemy level (direndengji): " << storedValue(s, "direndengji") << '\n'
-        << "player level (playdengji): " << storedValue(s, "playdengji") << '\n';
+        << "player level (playdengji): " << storedValue(s, "playdengji") << '\n'
+        << "ended: " << (player.aliveNow() ? "alive" : "dead") << '\n';
     if (std::string note = session.saveNote(); !note.empty()) out << "save note: " << note << '\n';
     return kExitOk;
 }
@@ -134,6 +202,7 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
 int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::ostream& err) {
     SessionOptions so = sessionOptions(opt);
     so.clock = kFixedClock;  // the same picture whenever it is taken
+    so.net = net::Outcome::Success;
     Session session;
     if (!session.open(so, err)) return kExitError;
     const std::string font = opt.fontPath.value_or("");
@@ -146,11 +215,24 @@ int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::
         err << kAppName << ": the screenshot has no text: " << renderer.error() << '\n';
     }
     if (!session.loadGame(err)) return kExitError;
-    // Seconds of play are played as the headless run plays them, from the start button.
+    // Seconds of play are played as the headless run plays them: start
+    // pressed, and again after a death. None: the start screen.
     const int64_t frames = framesFor(opt.seconds.value_or(kScreenshotSeconds));
-    if (frames > 0 && !session.pressStart(err)) return kExitError;
-    // At least one frame: before it no label has been filled yet, which no player ever sees.
-    session.run(std::max<int64_t>(1, frames));
+    if (frames > 0) {
+        IdlePlayer player;
+        bool failed = !player.afterFrame(session, 0, err);
+        if (!failed)
+            session.run(frames, kFrameTime, [&](int64_t done) {
+                if (!failed && !player.afterFrame(session, double(done) * kFrameTime, err)) {
+                    failed = true;
+                    session.engine().quit();
+                }
+            });
+        if (failed) return kExitError;
+    } else {
+        // One frame: before it no label has been filled yet, which no player ever sees.
+        session.run(1);
+    }
     const auto [width, height] = opt.size.value_or(std::pair{kShotWidth, kShotHeight});
     renderer.render(session.engine(), width, height);
     std::string why;
@@ -175,8 +257,11 @@ int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std
     }
     // The script sets its own clock (kFixedClock unless it says otherwise).
     Session session;
-    if (!session.open(sessionOptions(opt), err)) return kExitError;
+    SessionOptions sessionOpt = sessionOptions(opt);
+    sessionOpt.net = net::Outcome::Success;  // until the script says otherwise with `net`
+    if (!session.open(sessionOpt, err)) return kExitError;
     ScriptOptions so;
+    so.web = session.fixedWeb();
     if (opt.fontPath) so.fontPath = *opt.fontPath;
     if (opt.size) {
         so.shotWidth = opt.size->first;

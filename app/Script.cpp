@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "scene/GameScene.h"
 #include "platform/core/Numbers.h"
+#include "platform/net/Web.h"
 #include "platform/render/Render.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Ui.h"
@@ -194,7 +195,13 @@ struct Script::Impl {
         e.clock().set(t);
         return true;
     }
-    bool cmdNet(const Args&, std::string&) { return fail("web requests are not available yet"); }
+    bool cmdNet(const Args& a, std::string&) {
+        net::Outcome o{};
+        if (!net::outcomeFromName(a[0], o)) return fail("net takes ok, offline or http-error, not " + a[0]);
+        if (!opt.web) return fail("this run has no scripted network");
+        opt.web->setOutcome(o);
+        return true;
+    }
     bool cmdAds(const Args&, std::string&) { return fail("the advertising service is not available yet"); }
     bool cmdSetInt(const Args& a, std::string&) {
         int32_t v = 0;

@@ -24,6 +24,9 @@
 namespace eng {
 class Engine;
 }
+namespace net {
+class FixedWeb;
+}
 
 namespace app {
 
@@ -31,6 +34,8 @@ struct ScriptOptions {
     std::string fontPath;  // for `screenshot`; empty: found through fontconfig
     int shotWidth = kShotWidth;
     int shotHeight = kShotHeight;
+    // The web service whose outcome `net` decides; without one `net` fails.
+    net::FixedWeb* web = nullptr;
 };
 
 class Script {

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/net/CurlWeb.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
@@ -18,7 +19,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* kStartButton = "KaiShiBUT";
 // Where the settings write and read save codes, beside the save.
 constexpr const char* kCodeFile = "save-code.txt";
 
@@ -98,6 +98,14 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
 
     if (opt.seed) engine_.random().seed(*opt.seed);
     if (opt.clock) engine_.clock().set(*opt.clock);
+    if (opt.net) {
+        auto fixed = std::make_unique<net::FixedWeb>(engine_, *opt.net);
+        fixedWeb_ = fixed.get();
+        web_ = std::move(fixed);
+    } else {
+        web_ = std::make_unique<net::CurlWeb>(engine_);
+    }
+    if (opt.probeUrl) web_->probe.url = *opt.probeUrl;
     SheZhiHost host;
     host.clipboard = opt.clipboard;
     host.codeFile = (std::filesystem::path(path).parent_path() / kCodeFile).string();
@@ -113,23 +121,26 @@ bool Session::loadGame(std::ostream& err) {
     return true;
 }
 
-bool Session::pressStart(std::ostream& err) {
-    eng::GameObject* start = engine_.find(kStartButton);
-    if (!start) {
-        err << kAppName << ": the start button " << kStartButton << " is not shown\n";
+bool Session::press(const std::string& name, std::string& why) {
+    eng::GameObject* target = engine_.find(name);
+    if (!target) {
+        why = "is not shown";
         return false;
     }
-    eng::ObjectRef ref(start);
+    eng::ObjectRef ref(target);
     eng::UiEvents ui(engine_);
-    eng::GameObject* taker = ui.clickAt(*start);
-    bool took = false;
-    for (eng::GameObject* p = taker; p && !took; p = p->parent()) took = (p == ref.get());
-    if (!took) {
-        err << kAppName << ": the start button " << kStartButton << " did not take the click"
-            << (taker ? " (blocked by " + taker->name() + ")" : std::string()) << '\n';
-        return false;
-    }
-    return true;
+    eng::GameObject* taker = ui.clickAt(*target);
+    for (eng::GameObject* p = taker; p; p = p->parent())
+        if (p == ref.get()) return true;
+    why = "did not take the click" + (taker ? " (blocked by " + taker->name() + ")" : std::string());
+    return false;
+}
+
+bool Session::pressStart(std::ostream& err) {
+    std::string why;
+    if (press(kStartButton, why)) return true;
+    err << kAppName << ": the start button " << kStartButton << " " << why << '\n';
+    return false;
 }
 
 int64_t Session::run(int64_t n, float dt, const FrameHook& after) { return runFrames(engine_, n, dt, after); }

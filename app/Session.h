@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -17,8 +18,11 @@
 #include "app/App.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/net/Web.h"
 
 namespace app {
+
+inline constexpr const char* kStartButton = "KaiShiBUT";
 
 // A fresh save in a new folder under $TMPDIR (or /tmp); the folder goes, with
 // everything the store put beside the file, when this object does.
@@ -48,6 +52,10 @@ struct SessionOptions {
     // The clipboard the settings may use; it must outlive the session. Null:
     // none (every run without a window).
     eng::Clipboard* clipboard = nullptr;
+    // How every web request ends, with nothing sent. Unset: the real network.
+    std::optional<net::Outcome> net;
+    // The page that tells whether the network works (default: ProbeSettings).
+    std::optional<std::string> probeUrl;
 };
 
 // Called after each frame with the number of frames run so far.
@@ -71,12 +79,18 @@ public:
     bool open(const SessionOptions& opt, std::ostream& err);
 
     eng::Engine& engine() { return engine_; }
+    // The web service that decides every outcome itself, when the session
+    // has one instead of the real network.
+    net::FixedWeb* fixedWeb() { return fixedWeb_; }
 
     // Loads the game scene now; false with a message when this build has none.
     bool loadGame(std::ostream& err);
     // Presses the start button as a player would; false with a message when no
     // shown start button took the click.
     bool pressStart(std::ostream& err);
+    // A click at the centre of the shown element `name`, as a player's; false
+    // with the reason when it is not shown or something on top took it.
+    bool press(const std::string& name, std::string& why);
 
     // runFrames on this session's engine.
     int64_t run(int64_t n, float dt = kFrameTime, const FrameHook& after = {});
@@ -88,6 +102,8 @@ public:
 private:
     TempSave temp_;  // declared first: the store is closed before its folder goes
     eng::Engine engine_;
+    std::unique_ptr<net::Web> web_;  // goes before the engine it posts to
+    net::FixedWeb* fixedWeb_ = nullptr;
 };
 
 }  // namespace app

@@ -2,10 +2,12 @@
 // three enhancement launchers and the six extra cannons, enemies of level 600
 // crowding it up to the population cap, damage numbers, explosions and gems
 // alive. Prints the cost of one frame (logic and physics, no rendering) with
-// 450 enemies and with 150, simulated seconds per wall second, and the memory
-// and object count over a 30-minute simulated run.
+// 450 enemies and with 150, the same 450 under the lightning chain (all four
+// segments lit, damage dropping every frame) and under the laser (the beam
+// over the crowd), simulated seconds per wall second, and the memory and
+// object count over a 30-minute simulated run of each of the three weapons.
 //
-//   build-g2/combat_bench [--minutes M]   (default 30)
+//   build/combat_bench [--minutes M] [--rounds R]   (defaults 30 and 5)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -45,17 +47,22 @@ long currentRssKb() {
 // Writes the save a crowded late game would have, loads the scene and
 // presses start. `allowance` is the spawner's extra population: 50 gives the
 // cap of 450 at this level, -250 a cap of 150.
-void setUp(eng::Engine& e, int allowance) {
+// The lightning strikes up to four enemies twenty times a second: at the
+// damage of the other fields it would thin the crowd it is measured on, so
+// its field takes a hundredth of it.
+float damageFor(int weapon) { return weapon == 6 ? 360.0f : 36000.0f; }
+
+void setUp(eng::Engine& e, int allowance, int weapon = 1) {
     eng::Store& s = e.store();
     s.setInt("direndengji", 600);
     s.setInt("guaiwushuliang", allowance);
     s.setInt("zhuanshengcishu", 6);   // all six extra cannons
     s.setInt("zhuanshengcishu1", 0);
-    s.setInt("wuqi", 1);
+    s.setInt("wuqi", weapon);
     s.setInt("isqianghua01", 3);      // the three enhancement launchers
     s.setFloat("fashejiange", 0.08f); // the fastest fire interval
     s.setFloat("shuadijiange", 0.02f);
-    s.setFloat("shanghai", 36000);    // an enemy takes about five hits
+    s.setFloat("shanghai", damageFor(weapon));  // an enemy takes about five hits (five hundred to the chain)
     s.setInt("playzonghp", 900000000);
     s.setInt("playhp", 900000000);
     s.commit();
@@ -72,6 +79,7 @@ struct Sample {
     double meanMs, medianMs, p95Ms, simPerWall;
     int enemies, popups, gems, bullets;
     size_t pairs, bodies, objects, inRange;
+    int lit;  // lightning segments shown
 };
 
 Sample measure(eng::Engine& e, int frames) {
@@ -107,21 +115,24 @@ Sample measure(eng::Engine& e, int frames) {
     s.bodies = e.physics().bodyCount();
     s.objects = e.objectCount();
     if (Player* p = Player::player()) s.inRange = p->dr.size();
+    for (const char* n : {"shandian", "shandian1", "shandian2", "shandian3"})
+        if (e.find(n)) ++s.lit;
     return s;
 }
 
 void print(const char* what, const Sample& s) {
     std::printf("%-22s %8.3f ms mean  %8.3f median  %8.3f p95  %7.1f sim s / wall s\n"
-                "    (enemies %d, %zu in range; shots %d, popups %d, gems %d; bodies %zu, touching pairs %zu, objects %zu)\n",
+                "    (enemies %d, %zu in range; shots %d, popups %d, gems %d, lightning segments lit %d; bodies %zu, "
+                "touching pairs %zu, objects %zu)\n",
                 what, s.meanMs, s.medianMs, s.p95Ms, s.simPerWall, s.enemies, s.inRange, s.bullets, s.popups, s.gems,
-                s.bodies, s.pairs, s.objects);
+                s.lit, s.bodies, s.pairs, s.objects);
 }
 
 // One field built, warmed up and measured; the best of several rounds is
 // kept, since the machine may be busy with other work.
-Sample field(int allowance, int warmUp, int measured) {
+Sample field(int allowance, int warmUp, int measured, int weapon = 1) {
     eng::Engine e;
-    setUp(e, allowance);
+    setUp(e, allowance, weapon);
     for (int i = 0; i < warmUp; ++i) e.runFrame(kFrame);
     return measure(e, measured);
 }
@@ -139,36 +150,49 @@ int main(int argc, char** argv) {
     const int warmUp = 20 * 60;  // enemies spawn, walk in and crowd the craft
     const int measured = 10 * 60;
 
-    Sample full{}, small{};
-    full.meanMs = small.meanMs = 1e9;
+    Sample full{}, small{}, chain{}, laser{};
+    full.meanMs = small.meanMs = chain.meanMs = laser.meanMs = 1e9;
     for (int r = 0; r < rounds; ++r) {
         Sample a = field(50, warmUp, measured);
         if (a.meanMs < full.meanMs) full = a;
         Sample b = field(-250, warmUp, measured);
         if (b.meanMs < small.meanMs) small = b;
+        Sample c = field(50, warmUp, measured, 6);
+        if (c.meanMs < chain.meanMs) chain = c;
+        Sample d = field(50, warmUp, measured, 2);
+        if (d.meanMs < laser.meanMs) laser = d;
     }
     print("frame, 450-enemy cap:", full);
     print("frame, 150-enemy cap:", small);
     std::printf("ratio 450 / 150: %.2f (best of %d rounds each)\n", full.meanMs / small.meanMs, rounds);
+    print("frame, 450, lightning:", chain);
+    print("frame, 450, laser:", laser);
 
     if (minutes > 0) {
-        // Memory over a long run: the full field goes on.
-        eng::Engine e;
-        setUp(e, 50);
-        for (int i = 0; i < warmUp; ++i) e.runFrame(kFrame);
-        long rss0 = currentRssKb();
-        size_t objects0 = e.objectCount(), comps0 = e.componentCount();
-        const long long longFrames = (long long)(minutes * 60 * 60);
-        auto t0 = std::chrono::steady_clock::now();
-        for (long long i = 0; i < longFrames; ++i) e.runFrame(kFrame);
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        long rss1 = currentRssKb();
-        const ZidanButton* zb = ZidanButton::zidanbuttondanli();
-        std::printf("long run: %.0f simulated minutes in %.1f s wall (%.1f sim s / wall s), kills %d\n", minutes, wall,
-                    longFrames * double(kFrame) / wall, zb ? zb->shadishu : 0);
-        std::printf("  after warm-up: RSS %ld KiB, objects %zu, components %zu\n", rss0, objects0, comps0);
-        std::printf("  at the end:    RSS %ld KiB, objects %zu, components %zu, enemies %d\n", rss1,
-                    e.objectCount(), e.componentCount(), e.countWithTag("diren"));
+        // Memory over a long run: the full field goes on, with each weapon.
+        for (int weapon : {1, 6, 2}) {
+            eng::Engine e;
+            setUp(e, 50, weapon);
+            for (int i = 0; i < warmUp; ++i) e.runFrame(kFrame);
+            long rss0 = currentRssKb();
+            size_t objects0 = e.objectCount(), comps0 = e.componentCount();
+            const long long longFrames = (long long)(minutes * 60 * 60);
+            long rssHalf = 0;
+            auto t0 = std::chrono::steady_clock::now();
+            for (long long i = 0; i < longFrames; ++i) {
+                e.runFrame(kFrame);
+                if (i == longFrames / 2) rssHalf = currentRssKb();
+            }
+            double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            long rss1 = currentRssKb();
+            const ZidanButton* zb = ZidanButton::zidanbuttondanli();
+            std::printf("long run, weapon %d: %.0f simulated minutes in %.1f s wall (%.1f sim s / wall s), kills %d\n",
+                        weapon, minutes, wall, longFrames * double(kFrame) / wall, zb ? zb->shadishu : 0);
+            std::printf("  after warm-up: RSS %ld KiB, objects %zu, components %zu\n", rss0, objects0, comps0);
+            std::printf("  half-way:      RSS %ld KiB\n", rssHalf);
+            std::printf("  at the end:    RSS %ld KiB, objects %zu, components %zu, enemies %d\n", rss1,
+                        e.objectCount(), e.componentCount(), e.countWithTag("diren"));
+        }
     }
     std::printf("peak RSS (ru_maxrss): %ld KiB\n", peakRssKb());
     return 0;

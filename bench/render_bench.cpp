@@ -1,6 +1,8 @@
-// One frame drawn offscreen at 540 x 960: 600 sprites of every shape and 60
-// labels whose texts change every frame (counters), with the text cache on
-// and off. Goal: cached at least 3x cheaper than uncached, and under 8 ms.
+// One frame drawn offscreen at 540 x 960: 600 sprites of every shape, the
+// laser beam across the field, the four lightning segments (a bright line
+// over a wide glow each, jagged anew every frame) and 60 labels whose texts
+// change every frame (counters), with the text cache on and off. Goal:
+// cached at least 3x cheaper than uncached, and under 8 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -27,7 +29,64 @@ struct Lcg {
 struct BenchScene {
     Engine engine;
     std::vector<Label*> labels;
+    std::vector<LineRenderer*> bolts;  // the lightning, core and glow in turn
+    Lcg jag;
     uint64_t frame = 0;
+
+    // The laser as the game draws it: a glow, a core, the muzzle flare and
+    // the tip, 254 units long at a slant over the sprites.
+    void addBeam() {
+        GameObject& beam = engine.createObject("jiguangwuqiwuti");
+        beam.transform().localPosition = {60, 120, 0};
+        beam.transform().setEulerAngles({0, 0, -35});
+        const struct {
+            Vec3 at;
+            Shape shape;
+            Vec2 size;
+            Color c;
+        } parts[] = {{{0, 0, 0}, Shape::Rectangle, {87.5f, 254}, Color::rgb(255, 80, 200, 110)},
+                     {{0, 0, 0}, Shape::Rectangle, {10, 254}, Color::rgb(255, 235, 250, 245)},
+                     {{0, -127, 0}, Shape::Circle, {91, 65}, Color::rgb(255, 150, 225, 200)},
+                     {{0, 127, 0}, Shape::Circle, {30, 30}, Color::rgb(255, 80, 200, 110)}};
+        for (const auto& p : parts) {
+            GameObject& o = engine.createObject("jiguang", &beam);
+            o.transform().localPosition = p.at;
+            auto& s = o.addComponent<SpriteRenderer>();
+            s.shape = p.shape;
+            s.size = p.size;
+            s.color = p.c;
+            s.sortingOrder = 7;
+        }
+    }
+
+    void addChains() {
+        for (int k = 0; k < 8; ++k) {
+            GameObject& o = engine.createObject("shandian");
+            auto& l = o.addComponent<LineRenderer>();
+            const bool glow = k % 2 == 1;
+            l.width = glow ? 16 : 4.5f;
+            l.color = glow ? Color::rgb(120, 160, 255, 90) : Color::rgb(235, 245, 255, 250);
+            l.sortingOrder = glow ? 7 : 8;
+            l.setPositionCount(12);
+            bolts.push_back(&l);
+        }
+    }
+
+    // Twelve points from the craft to each of four targets, jagged anew.
+    void jagChains() {
+        const Vec3 targets[4] = {{-220, 160, 0}, {180, 210, 0}, {-150, -230, 0}, {240, -120, 0}};
+        for (size_t k = 0; k < bolts.size(); k += 2) {
+            const Vec3 to = targets[k / 2];
+            for (int i = 0; i < 12; ++i) {
+                const float u = static_cast<float>(i) / 12;
+                const bool inner = i != 0 && i != 11;
+                const Vec3 p{to.x * (1 - u) + (inner ? jag.range(0, 20) : 0),
+                             to.y * (1 - u) + (inner ? jag.range(0, 20) : 0), 0};
+                bolts[k]->setPosition(i, p);
+                bolts[k + 1]->setPosition(i, p);
+            }
+        }
+    }
 
     BenchScene() {
         engine.createObject("Main Camera").addComponent<Camera>();
@@ -50,6 +109,8 @@ struct BenchScene {
             s.ringWidth = size * 0.2f;
             s.sortingOrder = i % 3;
         }
+        addBeam();
+        addChains();
         GameObject& canvas = engine.createObject("Canvas");
         canvas.addComponent<Canvas>();
         for (int i = 0; i < 60; ++i) {
@@ -67,6 +128,7 @@ struct BenchScene {
 
     void tick() {
         ++frame;
+        jagChains();
         for (size_t i = 0; i < labels.size(); ++i) {
             const uint64_t n = frame * 1000 + i;  // never seen before: the cache cannot replay old frames
             labels[i]->text = i % 2 ? "金币: " + std::to_string(n)

@@ -9,13 +9,14 @@
 
 #include <string>
 
+#include "JiaoBen/ZidanButton.h"
 #include "platform/core/Engine.h"
 #include "platform/store/Store.h"
 #include "JiaoBen/SheZhi.h"
 
 namespace scene {
 
-inline constexpr const char* kGameScene = "YouXijiemian";
+inline constexpr const char* kGameScene = ZidanButton::kYouXijiemian;
 
 void buildHud(eng::Engine& e);   // scene/Hud.cpp
 void buildWorld(eng::Engine& e); // scene/World.cpp

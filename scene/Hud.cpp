@@ -11,6 +11,7 @@
 
 #include "scene/GameScene.h"
 #include "scene/HudTuning.h"
+#include "JiaoBen/LiXian.h"
 #include "JiaoBen/SheZhi.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
@@ -155,8 +156,7 @@ void buildTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
 }
 
 void buildUnderTopBar(Engine& e, const Node& canvas, ZidanButton& zb) {
-    // The boss fight comes later; its button stands ready.
-    captioned(e, canvas, "tiaozhanboss1", kBossButton, kRed, "挑战BOSS", kFont);
+    bind(captioned(e, canvas, "tiaozhanboss1", kBossButton, kRed, "挑战BOSS", kFont), zb, &ZidanButton::tiaozhanboss1);
 
     ButtonNode mult = button(e, canvas, "shuangbeiziyuanbut", kMultiplierButton, kOrange);
     label(e, mult.node, "shuangbeiziyuanbut_caption", inset(kMultiplierButton, kMultiplierVideoLine), "看视频", kFontTiny, kText);
@@ -187,7 +187,8 @@ void buildRightColumn(Engine& e, const Node& canvas, ZidanButton& zb) {
         label(e, card, "xuyaojinbitext", kRecreationCoins, "需要金币:1", kFontTiny, kGold, TextAlign::Left);
     zb.xuyaobaoshitext =
         label(e, card, "xuyaobaoshitext", kRecreationGems, "需要宝石:100", kFontTiny, kGem, TextAlign::Left);
-    captioned(e, card, "zhuanshengBT", kRecreationButton, kPurple, "再造", kFontTitle);
+    bind(captioned(e, card, "zhuanshengBT", kRecreationButton, kPurple, "再造", kFontTitle), zb,
+         &ZidanButton::zhuanshengBT);
     zb.zhuanshengsuo = lock(e, card, "zhuanshengsuo", kRecreationButton, "打败目标怪物\n后可再造").obj;
 
     Node reb = panel(e, canvas, "zhuanshengkuang", kRebirthCard, kCardBg);
@@ -199,7 +200,8 @@ void buildRightColumn(Engine& e, const Node& canvas, ZidanButton& zb) {
                                       "0", kFontTitle, kCyan, TextAlign::Right, true);
     zb.zhuanshengtishitext1 =
         label(e, reb, "zhuanshengtishitext1", kRebirthNeed, "需要再造2", kFontTiny, kDim, TextAlign::Left);
-    captioned(e, reb, "zhuanshengBT1", kRebirthButton, kPurple, "转生", kFontTitle);
+    bind(captioned(e, reb, "zhuanshengBT1", kRebirthButton, kPurple, "转生", kFontTitle), zb,
+         &ZidanButton::zhuanshengBT1);
     zb.zhuanshengsuo1 = lock(e, reb, "zhuanshengsuo1", kRebirthButton, "再造次数不够").obj;
     zb.zhuanshengbut = lock(e, reb, "zhuanshengbut", kRebirthButton, "再造次数不够").obj;
 }
@@ -273,11 +275,11 @@ void buildBottomBar(Engine& e, const Node& canvas, ZidanButton& zb) {
     };
     bind(captioned(e, bar, "wuqixuanz", menuRect(0), kBlue, "武器"), zb, &ZidanButton::wuqixuanz);
     bind(captioned(e, bar, "gezhongshengji", menuRect(1), kBlue, "强化"), zb, &ZidanButton::gezhongshengji);
-    // Shop, skills and reincarnation open with their own features.
-    captioned(e, bar, "shangdianbut", menuRect(2), kGreen, "商店");
+    bind(captioned(e, bar, "shangdianbut", menuRect(2), kGreen, "商店"), zb, &ZidanButton::shangdianbut);
     zb.shangdiansuo = lock(e, bar, "shangdiansuo", menuRect(2), "开始后\n杀敌" + std::to_string(ZidanButton::kShopKills) + "\n解锁").obj;
-    captioned(e, bar, "Jineng", menuRect(3), kPurple, "技能");
-    captioned(e, bar, "Zhenshangmianban1000BT", menuRect(4), kRed, "轮回");
+    bind(captioned(e, bar, "Jineng", menuRect(3), kPurple, "技能"), zb, &ZidanButton::Jineng);
+    bind(captioned(e, bar, "Zhenshangmianban1000BT", menuRect(4), kRed, "轮回"), zb,
+         &ZidanButton::Zhenshangmianban1000BT);
 }
 
 Node window(Engine& e, const Node& parent, const char* name, Rect r, const char* title) {
@@ -368,18 +370,42 @@ void buildEnhancements(Engine& e, const Node& layer, ZidanButton& zb) {
     zb.gezhongshengjibt = w.obj;
 }
 
-// Shop: wingmen, the magic circle, kill trades and the supporter video.
-// Its handlers come with the shop itself.
-void buildShop(Engine& e, const Node& layer, ZidanButton& zb) {
-    Node w = window(e, layer, "goumai", kShopWindow, "商店");
-    zb.liaojishanghaiText = label(e, w, "liaojishanghaiText", kWingmanDamageLine, "攻击力：" + std::to_string(ZidanButton::kWingmanDamage / 10000) + "万", kFontSmall, kKill,
-                                  TextAlign::Center, true);
-    zb.mailiaojibt = captioned(e, w, "mailiaojibt", kBuyWingmanButton, kGreen, "购买僚机\n" + std::to_string(ZidanButton::kWingmanPrice) + "宝石").node.obj;
-    zb.qianghualiaojibt =
-        captioned(e, w, "qianghualiaojibt", kUpgradeWingmanButton, kGreen, "强化僚机\n" + std::to_string(ZidanButton::kWingmanUpgradePrice) + "宝石").node.obj;
+// A window that holds the game's attention: under it a backdrop darkens and
+// blocks everything below the top bar, so only the window takes touches and
+// the resources above stay readable. The backdrop is the object shown and
+// hidden; the window is its child.
+Node modalWindow(Engine& e, const Node& layer, const char* name, Rect r, const char* title, GameObject*& shown) {
+    Node backdrop = panel(e, layer, name, kModalArea, kScrimBg, true);
+    backdrop.obj->setActive(false);
+    Node w = window(e, backdrop, (std::string(name) + "_chuangkou").c_str(), r, title);
+    w.obj->setActive(true);
+    shown = backdrop.obj;
+    return w;
+}
 
-    zb.mofazhenlingqubt = captioned(e, w, "mofazhenlingqubt", kMagicCircleButton, kPurple, "领取魔法阵").node.obj;
+// Shop: wingmen, the magic circle, kill trades and the supporter video.
+void buildShop(Engine& e, const Node& layer, ZidanButton& zb) {
+    GameObject* shop = nullptr;
+    Node w = modalWindow(e, layer, "goumai", kShopWindow, "商店", shop);
+    zb.liaojishanghaiText = label(e, w, "liaojishanghaiText", kWingmanDamageLine,
+                                  "攻击力：" + std::to_string(ZidanButton::kWingmanDamage / 10000) + "万", kFontSmall,
+                                  kKill, TextAlign::Center, true);
+    ButtonNode buy = captioned(e, w, "mailiaojibt", kBuyWingmanButton, kGreen,
+                               "购买僚机\n" + std::to_string(ZidanButton::kWingmanPrice) + "宝石");
+    bind(buy, zb, &ZidanButton::GoumaiLiaoji);
+    zb.mailiaojibt = buy.node.obj;
+    ButtonNode up = captioned(e, w, "qianghualiaojibt", kUpgradeWingmanButton, kGreen,
+                              "强化僚机\n" + std::to_string(ZidanButton::kWingmanUpgradePrice) + "宝石");
+    bind(up, zb, &ZidanButton::QianghuaLiaoji);
+    zb.qianghualiaojibt = up.node.obj;
+    label(e, w, "liaoji_tishi", kWingmanNote,
+          "怪等级" + std::to_string(ZidanButton::kWingmanLevel) + "起僚机出战", kFontTiny, kDim);
+
+    ButtonNode circle = captioned(e, w, "mofazhenlingqubt", kMagicCircleButton, kPurple, "领取魔法阵");
+    bind(circle, zb, &ZidanButton::LingquMofazhen);
+    zb.mofazhenlingqubt = circle.node.obj;
     zb.mofazhensuo = lock(e, w, "mofazhensuo", kMagicCircleButton, "看一次支持视频\n后可领取", kFontSmall).obj;
+    // The supporter video's button; the video comes with the advertising service.
     ButtonNode sup =
         captioned(e, w, "loadRewardVideoVerticalButton", kSupporterButton, kOrange, "支持作者\n看视频领奖励");
     zb.loadRewardVideoVerticalButton = sup.button;
@@ -389,15 +415,20 @@ void buildShop(Engine& e, const Node& layer, ZidanButton& zb) {
     zb.zichizuozhesuo = supLock.obj;
     supLock.obj->setActive(false);
 
-    zb.mai1_bt = captioned(e, w, "mai1_bt", kLifeStealTradeButton, kBlue, std::to_string(ZidanButton::kKillsPerLifeSteal) + "杀敌\n换吸血+1").node.obj;
-    captioned(e, w, "mai2", kHealthTradeButton, kBlue, "全部杀敌\n换血量上限");
+    ButtonNode steal = captioned(e, w, "mai1_bt", kLifeStealTradeButton, kBlue,
+                                 std::to_string(ZidanButton::kKillsPerLifeSteal) + "杀敌\n换吸血+1");
+    bind(steal, zb, &ZidanButton::mai1);
+    zb.mai1_bt = steal.node.obj;
+    bind(captioned(e, w, "mai2", kHealthTradeButton, kBlue, "全部杀敌\n换血量上限"), zb, &ZidanButton::mai2);
 
-    captioned(e, w, "shangdianfanhuiBut", kShopBack, kGrey, "返回", kFontTitle);
-    zb.goumai = w.obj;
+    bind(captioned(e, w, "shangdianfanhuiBut", kShopBack, kGrey, "返回", kFontTitle), zb,
+         &ZidanButton::shangdianfanhuiBut);
+    zb.goumai = shop;
 }
 
 void buildSkills(Engine& e, const Node& layer, ZidanButton& zb) {
-    Node w = window(e, layer, "jinengmianbanwuti", kSkillWindow, "技能");
+    GameObject* panelObj = nullptr;
+    Node w = modalWindow(e, layer, "jinengmianbanwuti", kSkillWindow, "技能", panelObj);
     label(e, w, "xianyoujinengdian_caption", at(kSkillsLeftCaptionX, kSkillHeaderY, kSkillHeaderSize), "剩余点数",
           kFontTiny, kDim, TextAlign::Left);
     zb.xianyoujinengdianTEXT = label(e, w, "xianyoujinengdianTEXT", at(kSkillsLeftX, kSkillHeaderY, kSkillHeaderSize),
@@ -407,74 +438,105 @@ void buildSkills(Engine& e, const Node& layer, ZidanButton& zb) {
     zb.yiyongjinengdianshuText = label(e, w, "yiyongjinengdianshuText",
                                        at(kSkillsUsedX, kSkillHeaderY, kSkillHeaderSize), "0", kFontTitle, kText,
                                        TextAlign::Left, true);
+    // In the order of the manager's skill table, which holds the caps.
     struct Skill {
         const char* caption;
-        const char* max;
         Ref<Label>* field;
         const char* fieldName;
-        const char* handler;
     };
-    const Skill skills[8] = {
-        {"金币加成", "/20", &zb.jinengjinbidianshuText, "jinengjinbidianshuText", "Jinengjiajinbi"},
-        {"杀敌加成", "/20", &zb.jinengshaguaidianshuText, "jinengshaguaidianshuText", "Jinengjiashaguai"},
-        {"宝石加成", "/10", &zb.jinengbaoshidianshuText, "jinengbaoshidianshuText", "Jinengjiabaoshi"},
-        {"吸血加成", "/1000", &zb.jinengxixuedianshuText, "jinengxixuedianshuText", "JinengjiaXixue"},
-        {"转生保留等级", "/1001", &zb.jinengzhuanshengbaoliudianshuText, "jinengzhuanshengbaoliudianshuText",
-         "JinengBaoliuZhuansheng"},
-        {"死亡保留等级", "/1000", &zb.jinengsiwangbaoliudianshuText, "jinengsiwangbaoliudianshuText",
-         "JinengBaoliuSiwang"},
-        {"经验加成", "/20", &zb.jinengjingyandianshuText, "jinengjingyandianshuText", "JinengZengjiaJingyan"},
-        {"攻击加成", "/40", &zb.jinenggongjidianshuText, "jinenggongjidianshuText", "JinengJiaGongji"},
+    const Skill skills[kSkillRules.size()] = {
+        {"金币加成", &zb.jinengjinbidianshuText, "jinengjinbidianshuText"},
+        {"杀敌加成", &zb.jinengshaguaidianshuText, "jinengshaguaidianshuText"},
+        {"宝石加成", &zb.jinengbaoshidianshuText, "jinengbaoshidianshuText"},
+        {"吸血加成", &zb.jinengxixuedianshuText, "jinengxixuedianshuText"},
+        {"转生保留等级", &zb.jinengzhuanshengbaoliudianshuText, "jinengzhuanshengbaoliudianshuText"},
+        {"死亡保留等级", &zb.jinengsiwangbaoliudianshuText, "jinengsiwangbaoliudianshuText"},
+        {"经验加成", &zb.jinengjingyandianshuText, "jinengjingyandianshuText"},
+        {"攻击加成", &zb.jinenggongjidianshuText, "jinenggongjidianshuText"},
     };
-    for (int i = 0; i < 8; ++i) {
+    for (size_t i = 0; i < kSkillRules.size(); ++i) {
         const Skill& s = skills[i];
+        const SkillRule& rule = kSkillRules[i];
         const float y = kSkillTopY - static_cast<float>(i) * kSkillRowStep;
         Node row = panel(e, w, std::string("jineng_row") + std::to_string(i), inRow(kSkillRow, y), kCardBg);
-        label(e, row, std::string(s.handler) + "_caption", inRow(kSkillName, y), s.caption, kFont, kText,
+        label(e, row, std::string(rule.handler) + "_caption", inRow(kSkillName, y), s.caption, kFont, kText,
               TextAlign::Left, true);
         *s.field = label(e, row, s.fieldName, inRow(kSkillPoints, y), "0", kFontTitle, kCyan, TextAlign::Right, true);
-        label(e, row, std::string(s.handler) + "_max", inRow(kSkillMax, y), s.max, kFontSmall, kDim, TextAlign::Left);
-        captioned(e, row, s.handler, inRow(kSkillPlus, y), kGreen, "＋", kFontValue);
+        label(e, row, std::string(rule.handler) + "_max", inRow(kSkillMax, y), "/" + std::to_string(rule.maxPoints),
+              kFontSmall, kDim, TextAlign::Left);
+        bind(captioned(e, row, rule.handler, inRow(kSkillPlus, y), kGreen, "＋", kFontValue), zb, rule.add);
     }
+    // The reset is a video's reward; the video comes with the advertising service.
     ButtonNode reset = captioned(e, w, "chongzhijinengbt", kSkillResetButton, kOrange, "看视频\n重置技能点");
     zb.chongzhijinengbt = reset.button;
-    captioned(e, w, "JinengFanhui", kSkillBack, kGrey, "返回", kFontTitle);
-    zb.jinengmianbanwuti = w.obj;
+    bind(captioned(e, w, "JinengFanhui", kSkillBack, kGrey, "返回", kFontTitle), zb, &ZidanButton::JinengFanhui);
+    zb.jinengmianbanwuti = panelObj;
 }
 
 void buildReincarnation(Engine& e, const Node& layer, ZidanButton& zb) {
-    Node w = window(e, layer, "zhenshang1000mianban", kSmallWindow, "轮回");
-    label(e, w, "zhenshang1000_info", kReincarnationInfo, "怪物等级1000以上可轮回\n转生次数化为永久伤害", kFontSmall,
-          kDim);
+    GameObject* panelObj = nullptr;
+    Node w = modalWindow(e, layer, "zhenshang1000mianban", kSmallWindow, "轮回", panelObj);
+    label(e, w, "zhenshang1000_info", kReincarnationInfo,
+          "怪物等级" + std::to_string(ZidanButton::kReincarnationLevel) + "以上可轮回\n转生次数化为永久伤害",
+          kFontSmall, kDim);
+    // Each tier is a video's reward; the video comes with the advertising service.
     zb.chongzhi1000bt = captioned(e, w, "chongzhi1000bt", at(kSmallLeftX, kReincarnationButtonY, kSmallButton),
-                                  kOrange, "1000档\n看视频轮回")
+                                  kOrange, std::to_string(ZidanButton::kReincarnationLevel) + "档\n看视频轮回")
                             .button;
     zb.chongzhi2000bt = captioned(e, w, "chongzhi2000bt", at(kSmallRightX, kReincarnationButtonY, kSmallButton),
-                                  kOrange, "2000档\n看视频轮回")
+                                  kOrange, std::to_string(ZidanButton::kReincarnationLevel2000) + "档\n看视频轮回")
                             .button;
-    captioned(e, w, "Zhenshangfanhuibt", kReincarnationBack, kGrey, "返回", kFontTitle);
-    zb.zhenshang1000mianban = w.obj;
+    bind(captioned(e, w, "Zhenshangfanhuibt", kReincarnationBack, kGrey, "返回", kFontTitle), zb,
+         &ZidanButton::Zhenshangfanhuibt);
+    zb.zhenshang1000mianban = panelObj;
+}
+
+// A window over the whole screen dimmed: nothing below it takes a click
+// while it is open. Returns the window; its parent is the dimmed backdrop,
+// the object that is shown and hidden.
+Node modal(Engine& e, const Node& layer, const char* name, Rect r, const char* title) {
+    Node scrim = panel(e, layer, name, layer.abs, kScrim, true);
+    scrim.obj->getComponent<Panel>()->cornerRadius = 0;
+    Node w = window(e, scrim, (std::string(name) + "_chuangkou").c_str(), r, title);
+    w.obj->setActive(true);
+    scrim.obj->setActive(false);
+    return w;
 }
 
 void buildOffline(Engine& e, const Node& layer, ZidanButton& zb) {
-    Node ok = window(e, layer, "lixianchuangkou", kSmallWindow, "离线收益");
-    label(e, ok, "lixiantex", kOfflineText, "", kFontSmall, kText);
-    captioned(e, ok, "Lixianbut", at(kSmallLeftX, kOfflineButtonY, kSmallButton), kGreen, "领取", kFontTitle);
-    zb.wubei =
-        captioned(e, ok, "wubei", at(kSmallRightX, kOfflineButtonY, kSmallButton), kOrange, "看视频\n5倍领取").button;
-    zb.lixianchuangkou = ok.obj;
+    GameObject& tracker = e.createObject("lixian");
+    auto& lx = tracker.addComponent<LiXian>();
 
-    Node fail = window(e, layer, "lixianshibai", kSmallWindow, "离线收益");
-    label(e, fail, "lixianshibaitex", kOfflineText, "", kFontSmall, kText);
-    captioned(e, fail, "lixianshibaibut", at(kOfflineFailedCollectX, kOfflineButtonY, kSmallButton), kGreen, "领取",
-              kFontTitle);
-    zb.lixianshibai = fail.obj;
+    Node ok = modal(e, layer, "lixianchuangkou", kOfflineWindow, "离线收益");
+    lx.tex = label(e, ok, "lixiantex", kOfflineText, "", kFontOffline, kText, TextAlign::Center, true);
+    bind(captioned(e, ok, "Lixianbut", at(kOfflineLeftX, kOfflineButtonY, kOfflineButton), kGreen, "领取",
+                   kFontValue),
+         zb, &ZidanButton::Lixianbut);
+    // An advert button: it pays through the video of reward kind 3.
+    zb.wubei = captioned(e, ok, "wubei", at(kOfflineRightX, kOfflineButtonY, kOfflineButton), kOrange,
+                         "看视频\n5倍领取", kFontTitle)
+                   .button;
+    zb.lixianchuangkou = ok.obj->parent();
+
+    Node fail = modal(e, layer, "lixianshibai", kOfflineWindow, "离线收益");
+    lx.tex1 = label(e, fail, "lixianshibaitex", kOfflineText, "", kFontOffline, kText, TextAlign::Center, true);
+    bind(captioned(e, fail, "lixianshibaibut", at(kOfflineFailedCollectX, kOfflineButtonY, kOfflineButton), kGreen,
+                   "领取", kFontValue),
+         zb, &ZidanButton::lixianshibaibut);
+    zb.lixianshibai = fail.obj->parent();
 }
 
-// The death panel; its buttons get their handlers with the death itself.
+// The death panel: a shade over the whole screen, so a dead craft reaches
+// nothing but its two buttons. The revive button plays its video once the
+// advertising service exists.
 void buildDeath(Engine& e, const Node& layer, ZidanButton& zb) {
-    Node w = window(e, layer, "sile", kSmallWindow, "你被击败了");
-    captioned(e, w, "silebut1", at(kSmallLeftX, kDeathButtonY, kSmallButton), kGrey, "重新开始", kFontTitle);
+    Node shade = panel(e, layer, "sile", layer.abs, kDeathShade, true);
+    shade.obj->getComponent<Panel>()->cornerRadius = 0;
+    shade.obj->setActive(false);
+    Node w = window(e, shade, "sile_chuangkou", kSmallWindow, "你被击败了");
+    w.obj->setActive(true);
+    bind(captioned(e, w, "silebut1", at(kSmallLeftX, kDeathButtonY, kSmallButton), kGrey, "重新开始", kFontTitle), zb,
+         &ZidanButton::silebut1);
     zb.fuhuo1bt =
         captioned(e, w, "fuhuo1bt", at(kSmallRightX, kDeathButtonY, kSmallButton), kOrange, "看视频\n复活").button;
 }

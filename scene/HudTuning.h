@@ -22,6 +22,7 @@ inline constexpr Color kBarBg = Color::rgb(10, 14, 24, 235);      // top and bot
 inline constexpr Color kCardBg = Color::rgb(30, 40, 60, 235);     // chips and cards
 inline constexpr Color kWindowBg = Color::rgb(14, 20, 32, 255);   // menus and windows: opaque, so nothing shows through
 inline constexpr Color kWindowEdge = Color::rgb(110, 150, 220, 255);
+inline constexpr Color kDeathShade = Color::rgb(0, 0, 0, 170);  // the field stays visible, dimmed, behind the death panel
 inline constexpr Color kLockBg = Color::rgb(12, 14, 20, 255);  // opaque: the locked caption must not show through
 inline constexpr Color kLockEdge = Color::rgb(120, 120, 130, 255);
 inline constexpr Color kMaxedBg = Color::rgb(70, 70, 80, 235);
@@ -127,9 +128,10 @@ inline constexpr Rect kStartButton{330, 1180, 410, 150};
 
 // ---------------------------------------------------------------- toasts
 
-// Toasts rise from here, over the open field left of the right column.
-inline constexpr Rect kToastSpawner{30, 1270, 720, 110};
-inline constexpr eng::Vec2 kToastSize{720, 110};
+// Toasts rise from here, across the screen: the longest message (the boss's
+// reward) needs nearly the whole width on one line.
+inline constexpr Rect kToastSpawner{40, 1270, 1000, 110};
+inline constexpr eng::Vec2 kToastSize{1000, 110};
 
 // ---------------------------------------------------------------- bottom
 
@@ -189,25 +191,34 @@ inline constexpr Rect kEnhanceBack{390, 665, 300, 110};
 
 // ---------------------------------------------------------------- shop
 
-inline constexpr Rect kShopWindow{40, 560, 1000, 1040};
-// Two columns of buttons under the wingmen's damage line.
+// The shop, the skills and reincarnation open over a backdrop that darkens
+// and blocks everything below the top bar.
+inline constexpr Rect kModalArea{0, 0, eng::kCanvasWidth, kTopBar.y};
+inline constexpr Color kScrimBg = Color::rgb(0, 0, 0, 175);
+
+// Between the bars, clear of the upgrade cards.
+inline constexpr Rect kShopWindow{40, 640, 1000, 960};
+// Two columns of buttons under a band left to the toasts: the game stands
+// still while the shop is open, so a toast stays where it is until it closes.
 inline constexpr float kShopPad = 40;
 inline constexpr float kShopColumnW = 440;
-inline constexpr float kShopButtonH = 140;
+inline constexpr float kShopButtonH = 130;
 inline constexpr float kShopLeftX = kShopWindow.x + kShopPad;
 inline constexpr float kShopRightX = kShopWindow.x + kShopWindow.w - kShopPad - kShopColumnW;
-inline constexpr Rect kWingmanDamageLine{kShopLeftX, 1420, kShopWindow.w - 2 * kShopPad, 60};
-inline constexpr Rect kBuyWingmanButton{kShopLeftX, 1260, kShopColumnW, kShopButtonH};
-inline constexpr Rect kUpgradeWingmanButton{kShopRightX, 1260, kShopColumnW, kShopButtonH};
-inline constexpr Rect kMagicCircleButton{kShopLeftX, 1080, kShopColumnW, kShopButtonH};
-inline constexpr Rect kSupporterButton{kShopRightX, 1080, kShopColumnW, kShopButtonH};
-inline constexpr Rect kLifeStealTradeButton{kShopLeftX, 900, kShopColumnW, kShopButtonH};
-inline constexpr Rect kHealthTradeButton{kShopRightX, 900, kShopColumnW, kShopButtonH};
-inline constexpr Rect kShopBack{kShopWindow.x + 350, 600, 300, 130};
+inline constexpr Rect kWingmanDamageLine{kShopLeftX, 1445, kShopWindow.w - 2 * kShopPad, 55};
+inline constexpr Rect kWingmanNote{kShopLeftX, 1300, kShopWindow.w - 2 * kShopPad, 45};
+inline constexpr Rect kBuyWingmanButton{kShopLeftX, 1100, kShopColumnW, kShopButtonH};
+inline constexpr Rect kUpgradeWingmanButton{kShopRightX, 1100, kShopColumnW, kShopButtonH};
+inline constexpr Rect kMagicCircleButton{kShopLeftX, 945, kShopColumnW, kShopButtonH};
+inline constexpr Rect kSupporterButton{kShopRightX, 945, kShopColumnW, kShopButtonH};
+inline constexpr Rect kLifeStealTradeButton{kShopLeftX, 790, kShopColumnW, kShopButtonH};
+inline constexpr Rect kHealthTradeButton{kShopRightX, 790, kShopColumnW, kShopButtonH};
+inline constexpr Rect kShopBack{kShopWindow.x + 350, 665, 300, 110};
 
 // ---------------------------------------------------------------- skills
 
-inline constexpr Rect kSkillWindow{40, 440, 1000, 1160};
+// Down to the foot of the upgrade cards, which it hides whole.
+inline constexpr Rect kSkillWindow{40, kDamageButton.y, 1000, kMenuWindow.y + kMenuWindow.h - kDamageButton.y};
 // Header: points left and points used, each a caption and a value.
 inline constexpr float kSkillHeaderY = 1420;
 inline constexpr Vec2 kSkillHeaderSize{200, 60};
@@ -228,7 +239,7 @@ inline constexpr Rect kSkillBack{kSkillWindow.x + kSkillWindow.w - 480, 455, 440
 
 // ---------------------------------------------------------------- small windows
 
-inline constexpr Rect kSmallWindow{140, 760, 800, 600};  // reincarnation, offline, death
+inline constexpr Rect kSmallWindow{140, 760, 800, 600};  // reincarnation, death
 inline constexpr Vec2 kSmallButton{340, 150};
 inline constexpr float kSmallLeftX = kSmallWindow.x + 40;
 inline constexpr float kSmallRightX = kSmallWindow.x + kSmallWindow.w - 40 - kSmallButton.x;
@@ -239,9 +250,17 @@ inline constexpr Rect kReincarnationInfo{kSmallTextX, 1160, kSmallTextW, 100};
 inline constexpr float kReincarnationButtonY = 960;
 inline constexpr Rect kReincarnationBack{kSmallWindow.x + 250, 790, 300, 130};
 
-inline constexpr Rect kOfflineText{kSmallTextX, 1100, kSmallTextW, 160};
-inline constexpr float kOfflineButtonY = 800;
-inline constexpr float kOfflineFailedCollectX = kSmallWindow.x + 230;  // alone, in the middle
+// Offline earnings: a larger window over a dimmed screen that takes every
+// click; the summary is four lines, big enough to read on a phone.
+inline constexpr Color kScrim = Color::rgb(0, 0, 0, 195);
+inline constexpr Rect kOfflineWindow{90, 600, 900, 800};
+inline constexpr Rect kOfflineText{kOfflineWindow.x + 40, 880, kOfflineWindow.w - 80, 400};
+inline constexpr float kFontOffline = 46;
+inline constexpr Vec2 kOfflineButton{380, 170};
+inline constexpr float kOfflineButtonY = kOfflineWindow.y + 50;
+inline constexpr float kOfflineLeftX = kOfflineWindow.x + 50;
+inline constexpr float kOfflineRightX = kOfflineWindow.x + kOfflineWindow.w - 50 - kOfflineButton.x;
+inline constexpr float kOfflineFailedCollectX = kOfflineWindow.x + (kOfflineWindow.w - kOfflineButton.x) / 2;
 
 inline constexpr float kDeathButtonY = 900;
 

@@ -10,12 +10,26 @@
 
 #include "JiaoBen/Bao.h"
 #include "JiaoBen/Baolietan.h"
+#include "JiaoBen/B1Zhongdan.h"
+#include "JiaoBen/Boss1.h"
 #include "JiaoBen/Boom.h"
 #include "JiaoBen/DiRen.h"
 #include "JiaoBen/Direnkouxuetanchuang.h"
 #include "JiaoBen/FaSheQi.h"
 #include "JiaoBen/FaSheQi1.h"
 #include "JiaoBen/FaSheQi2.h"
+#include "JiaoBen/JiGuang.h"
+#include "JiaoBen/JiGuangFanWei.h"
+#include "JiaoBen/MoFaXuanZhuan01.h"
+#include "JiaoBen/MoFaXuanZhuan02.h"
+#include "JiaoBen/ShanDian.h"
+#include "JiaoBen/ShanDian1.h"
+#include "JiaoBen/ShanDian2.h"
+#include "JiaoBen/ShanDian3.h"
+#include "JiaoBen/Xuanzhuan.h"
+#include "JiaoBen/Zhujixuanzhuan.h"
+#include "JiaoBen/ZidongXiaoshi.h"
+#include "JiaoBen/Ziyanwuqi.h"
 #include "scene/GameScene.h"
 #include "JiaoBen/LvBaoShi.h"
 #include "platform/physics/Physics.h"
@@ -27,6 +41,7 @@
 #include "platform/ui/Ui.h"
 #include "scene/WorldTuning.h"
 #include "JiaoBen/ZhiDan.h"
+#include "JiaoBen/ZidanButton.h"
 #include "JiaoBen/ZidanXuanfeng.h"
 
 namespace scene {
@@ -75,6 +90,42 @@ private:
         float s = from + (to - from) * k;
         transform().localScale = {s, s, 1};
         if (auto* r = gameObject().getComponent<SpriteRenderer>()) r->color.a = alpha_ * (1 - k * k);
+    }
+};
+
+// Removes its object a fixed time after its start.
+class Lifetime : public Component {
+public:
+    float seconds = 0.1f;
+    void onStart() override { engine().destroy(gameObject(), seconds); }
+};
+
+// The first time its object touches an enemy it leaves a copy of `left`
+// there (the blade's lingering cut).
+class LeaveOnFirstTouch : public Component {
+public:
+    Template left;
+    void onOverlapBegin(GameObject& other) override {
+        if (done_ || !left || !other.compareTag("diren")) return;
+        done_ = true;
+        engine().instantiate(left, transform().position(), transform().rotation());
+    }
+
+private:
+    bool done_ = false;
+};
+
+// A wider, fainter copy of a line on the parent object, for a glow under it.
+class LineGlow : public Component {
+public:
+    void onUpdate() override {
+        GameObject* p = gameObject().parent();
+        LineRenderer* from = p ? p->getComponent<LineRenderer>() : nullptr;
+        LineRenderer* to = gameObject().getComponent<LineRenderer>();
+        if (!from || !to) return;
+        to->enabled = from->enabled;
+        to->setPositionCount(from->positionCount());
+        for (int i = 0; i < from->positionCount(); ++i) to->setPosition(i, from->getPosition(i));
     }
 };
 
@@ -165,6 +216,8 @@ Template enemyTemplate(const EnemyLook& look, const Template& popup, const Templ
         sprite(track, Shape::Rectangle, {54, barH + 4}, kEnemyBarTrackColour, kOrderEnemyBar);
         // Scaled from its left end: the sprite sits half a width to the right.
         GameObject& bar = child(root, "xuetiao", {-25, top, 0});
+        // Full until the enemy's first frame sets it: a new enemy is drawn once before that.
+        bar.transform().localScale = {0.5f, 0.06f, 1};
         GameObject& fill = child(bar, "xuetiao_tu", {50, 0, 0});
         sprite(fill, Shape::Rectangle, {100, kEnemyBarHeight}, kEnemyBarColour, kOrderEnemyBar);
 
@@ -184,6 +237,69 @@ Template enemyTemplate(const EnemyLook& look, const Template& popup, const Templ
     });
 }
 
+// The boss's hit flash: a ring round its body that spreads and fades.
+Template bossHitTemplate() {
+    return Template("boss1zhongdan", [](GameObject& root) {
+        auto& ring = sprite(root, Shape::Ring, {kBossRadius * 2, kBossRadius * 2}, kBossHitColour, kOrderEffect);
+        ring.ringWidth = kBossRingWidth;
+        auto& g = root.addComponent<GrowAndFade>();
+        g.seconds = kBossHitSeconds;
+        g.from = 1;
+        g.to = 1.25f;
+        root.addComponent<B1Zhongdan>();
+    });
+}
+
+// Tagged as an enemy: the craft senses it, turns to it and fires at it, and
+// touching it also costs the craft the enemies' contact damage.
+Template bossTemplate() {
+    Template boom = effectTemplate("boss1_boom", kBossEdge, kBossBoomSize);
+    Template hit = bossHitTemplate();
+    return Template("boss1", [boom, hit](GameObject& root) {
+        root.setTag("diren");
+        root.addComponent<RigidBody2D>().kind = BodyKind::Kinematic;
+        root.addComponent<CircleCollider2D>().radius = kBossRadius;
+        auto& touch = root.addComponent<CircleCollider2D>();
+        touch.radius = kBossTouchRadius;
+        touch.isTrigger = true;
+        auto& s = sprite(root, Shape::Polygon, {kBossRadius * 2, kBossRadius * 2}, kBossColour, kOrderEnemy, kBossEdge,
+                         5);
+        s.sides = kBossSides;
+        GameObject& core = child(root, "hexin", {});
+        auto& cs = sprite(core, Shape::Polygon, {kBossRadius * 2 * kBossCoreScale, kBossRadius * 2 * kBossCoreScale},
+                          kBossCoreColour, kOrderEnemy + 1);
+        cs.sides = kBossSides;
+        GameObject& halo = child(root, "guanghuan", {});
+        auto& ring = sprite(halo, Shape::Ring, {kBossTouchRadius * 2, kBossTouchRadius * 2}, kBossEdge,
+                            kOrderEnemy + 1);
+        ring.ringWidth = 4;
+
+        const float top = kBossRadius + kBossBarAbove;
+        const float full = 0.5f * kBossBarBase;
+        const float barH = 0.06f * kBossBarHeight;
+        GameObject& track = child(root, "xuetiaodi", {0, top, 0});
+        sprite(track, Shape::Rectangle, {full + 8, barH + 6}, kEnemyBarTrackColour, kOrderBossBar);
+        // Scaled from its left end: the sprite sits half a width to the right.
+        GameObject& bar = child(root, "xuetiao", {-full * 0.5f, top, 0});
+        GameObject& fill = child(bar, "xuetiao_tu", {kBossBarBase * 0.5f, 0, 0});
+        sprite(fill, Shape::Rectangle, {kBossBarBase, kBossBarHeight}, kBossBarColour, kOrderBossBar);
+
+        GameObject& labelObj = child(root, "hpxianshi", {0, top + kBossLabelAbove, 0});
+        auto& text = labelObj.addComponent<WorldText>();
+        text.fontSize = kBossLabelSize;
+        text.color = kEnemyLabelColour;
+        text.outline = kEnemyLabelEdge;
+        text.sortingOrder = kOrderBossBar;
+
+        auto& b = root.addComponent<Boss1>();
+        b.xuetiao = &bar;
+        b.hpxianshi = &text;
+        b.boom = boom;
+        b.boss1zhongdan = hit;
+        b.pengzhuangjuli = kBossTouchRadius + kCraftBodyRadius;
+    });
+}
+
 Template bulletTemplate() {
     return Template("zidan", [](GameObject& root) {
         root.setTag("zidan");
@@ -195,18 +311,33 @@ Template bulletTemplate() {
     });
 }
 
-// The blade's slash: it marks what it sweeps over, and the enemies' own tick
-// does the cutting.
-Template bladeTemplate(const char* name) {
-    return Template(name, [](GameObject& root) {
+// The blade's lingering cut: a "ziyan" area for 0.8 s that steals life while
+// enemies stand in it (the enemies' own tick cuts them).
+Template bladeCutTemplate() {
+    return Template("ziyanxiaoshi", [](GameObject& root) {
         root.setTag("ziyan");
-        kinematicCircle(root, kBladeRadius, true);
-        sprite(root, Shape::Triangle, kBladeSize, kBladeColour, kOrderShot);
-        // A stand-in mover: with the blade selected a bullet lives 0.05 s, so
-        // the main blade is only a slash at the nose until it flies on its own.
-        // Its own mover must replace this one, not join it: the earliest
-        // lifetime wins.
-        root.addComponent<ZhiDan>().zidanxiaoshiTime = 0.05f;
+        kinematicCircle(root, kBladeCutRadius, true);
+        auto& ring = sprite(root, Shape::Ring, {kBladeCutRadius * 2, kBladeCutRadius * 2}, kBladeCutColour,
+                            kOrderBlast);
+        ring.ringWidth = kBladeCutRing;
+        auto& g = root.addComponent<GrowAndFade>();
+        g.seconds = 0.8f;
+        g.from = 0.6f;
+        g.to = 1.1f;
+        root.addComponent<ZidongXiaoshi>();
+    });
+}
+
+// A blade flies on its own and marks what it sweeps over; the enemies' own
+// tick does the cutting. The main launcher's blade leaves a cut where it
+// first strikes.
+Template bladeTemplate(const char* name, float scale, const Template& cut) {
+    return Template(name, [scale, cut](GameObject& root) {
+        root.setTag("ziyan");
+        kinematicCircle(root, kBladeRadius * scale, true);
+        sprite(root, Shape::Triangle, kBladeSize * scale, kBladeColour, kOrderShot);
+        root.addComponent<Ziyanwuqi>();
+        if (cut) root.addComponent<LeaveOnFirstTouch>().left = cut;
     });
 }
 
@@ -259,9 +390,17 @@ Template whirlwindTemplate(int level, const Template& split) {
         auto& ring = sprite(root, Shape::Ring, {d, d}, kWhirlwindColour[level], kOrderShot);
         ring.ringWidth = kWhirlwindRing;
         root.addComponent<ZidanXuanfeng>();
-        // The split shots come out of the whirlwind itself.
+        // The split shots come out of the whirlwind's spinning arms, so they
+        // spray round it.
         GameObject& emitter = child(root, "fenlie", {});
         emitter.addComponent<FaSheQi2>().xuanfengfenliezidan = split;
+        emitter.addComponent<Xuanzhuan>();
+        for (int k = 0; k < kWhirlwindArms; ++k) {
+            GameObject& arm = child(emitter, "bi" + std::to_string(k), {});
+            arm.transform().setLocalEulerAngles({0, 0, 360.0f * static_cast<float>(k) / kWhirlwindArms});
+            GameObject& tip = child(arm, "bi_tu", {0, d * 0.32f, 0});
+            sprite(tip, Shape::Triangle, {d * 0.22f, d * 0.5f}, kWhirlwindArmColour, kOrderShot + 1);
+        }
     });
 }
 
@@ -302,10 +441,100 @@ GameObject& hiddenChild(GameObject& parent, const std::string& name, Vec3 at) {
     return o;
 }
 
+// The laser: "jiguangwuqiwuti" lies along the craft's heading from the nose
+// to the edge of the sensing area, so it reaches as far as the craft senses.
+// It is the beam's area too: tag "jiguang" for the enemies, its range for the
+// life steal. Its muzzle flare and glow are what the laser level enlarges.
+void buildLaser(GameObject& craft) {
+    GameObject& beam = hiddenChild(craft, "jiguangwuqiwuti", {0, kMuzzle.y + kLaserLength * 0.5f, 0});
+    beam.setTag("jiguang");
+    beam.addComponent<RigidBody2D>().kind = BodyKind::Kinematic;
+    auto& area = beam.addComponent<BoxCollider2D>();
+    area.size = {kLaserHitWidth, kLaserLength};
+    area.isTrigger = true;
+    beam.addComponent<JiGuang>();
+    beam.addComponent<JiGuangFanWei>();
+    sprite(beam, Shape::Rectangle, {kLaserCoreWidth, kLaserLength}, kLaserCoreColour, kOrderShot + 1);
+
+    GameObject& glow = child(beam, "liziqianghua01", {});
+    sprite(glow, Shape::Rectangle, {kLaserGlowWidth, kLaserLength}, kLaserGlowColour, kOrderShot);
+    GameObject& flare = child(beam, "jiguangqianghua01", {0, -kLaserLength * 0.5f, 0});
+    sprite(flare, Shape::Circle, {kLaserFlareSize, kLaserFlareSize}, kLaserFlareColour, kOrderShot + 2);
+    GameObject& tip = child(beam, "jiguangduan", {0, kLaserLength * 0.5f, 0});
+    sprite(tip, Shape::Circle, {kLaserTipSize, kLaserTipSize}, kLaserGlowColour, kOrderShot + 1);
+}
+
+Template lightningHitTemplate() {
+    return Template("shandiankouxuewuti", [](GameObject& root) {
+        root.setTag("jiguang");
+        kinematicCircle(root, kLightningHitRadius, true);
+        sprite(root, Shape::Circle, {kLightningHitRadius, kLightningHitRadius}, kLightningHitColour, kOrderShot + 2);
+        auto& g = root.addComponent<GrowAndFade>();
+        g.seconds = kLightningHitSeconds;
+        g.from = 0.6f;
+        g.to = 1.6f;
+        root.addComponent<Lifetime>().seconds = kLightningHitSeconds;
+    });
+}
+
+// The lightning chain: four segments start from the orb "shandianwuti" on the
+// craft (shown with the weapon). Each segment is its own visible object; the
+// craft shows it for the enemies in range and hides it, which also stops it.
+template <class Segment>
+void lightningSegment(GameObject& orb, const char* name, Vec3 at, const Template& hit) {
+    GameObject& o = child(orb, name, at);
+    auto& line = o.addComponent<LineRenderer>();
+    line.width = kLightningWidth;
+    line.color = kLightningLineColour;
+    // Over the damage numbers: a struck crowd is covered in them, and the
+    // bolts are what shows the weapon at work.
+    line.sortingOrder = kOrderText + 1;
+    auto& s = o.addComponent<Segment>();
+    s.shandianwuqi = &o;
+    s.shandiankouxuewuti = hit;
+    s.DianShu = kLightningPoints;
+    s.DianHu = true;
+    s.useSine = true;
+    s.BaiDong = true;
+    s.X = true;
+    s.Y = true;
+    s._DianhuGonglv = kLightningArc;
+    s._PianyiZhongxin = kLightningArcShift;
+    s._Tiaozheng = kLightningArcOffset;
+    s._SineScaleX = kLightningWaves;
+    s._SineScaleY = kLightningWave;
+    s._SuijiChicun = kLightningJitter;
+    s._Speed = kLightningPhaseRate;
+    GameObject& glow = child(o, "guang", {});
+    auto& g = glow.addComponent<LineRenderer>();
+    g.width = kLightningGlowWidth;
+    g.color = kLightningGlowColour;
+    g.sortingOrder = kOrderShot + 1;
+    glow.addComponent<LineGlow>();
+}
+
+void buildLightning(GameObject& craft) {
+    const Template hit = lightningHitTemplate();
+    GameObject& orb = hiddenChild(craft, "shandianwuti", kLightningOrbAt);
+    sprite(orb, Shape::Diamond, kLightningSize, kLightningColour, kOrderCraft + 2);
+    lightningSegment<ShanDian>(orb, "shandian", kLightningSegmentAt[0], hit);
+    lightningSegment<ShanDian1>(orb, "shandian1", kLightningSegmentAt[1], hit);
+    lightningSegment<ShanDian2>(orb, "shandian2", kLightningSegmentAt[2], hit);
+    lightningSegment<ShanDian3>(orb, "shandian3", kLightningSegmentAt[3], hit);
+
+    // The lightning level's marks beside the orb.
+    const char* marks[3] = {"shandianqianghuawuti01", "shandianqianghuawuti02", "shandianqianghuawuti03"};
+    const Vec3 markAt[3] = {{-22, -4, 0}, {22, -4, 0}, {0, -30, 0}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& g = hiddenChild(craft, marks[i], markAt[i]);
+        sprite(g, Shape::Diamond, kLightningSize, kLightningColour, kOrderCraft + 2);
+    }
+}
+
 void buildCraft(Engine& e, GameObject& holder) {
     const Template bullet = bulletTemplate();
-    const Template blade = bladeTemplate("ziyanwuqi");
-    const Template smallBlade = bladeTemplate("ziyan");
+    const Template blade = bladeTemplate("ziyanwuqi", 1, bladeCutTemplate());
+    const Template smallBlade = bladeTemplate("ziyan", kSmallBladeScale, Template());
     const Template split = splitShotTemplate();
 
     GameObject& craft = e.createObject("player");
@@ -368,22 +597,8 @@ void buildCraft(Engine& e, GameObject& holder) {
         }
     }
 
-    // The laser's objects; the beam itself comes with its weapon.
-    GameObject& laser = hiddenChild(craft, "jiguangwuqiwuti", {0, kMuzzle.y + kLaserBeamSize.y * 0.5f, 0});
-    GameObject& laserCore = child(laser, "jiguangqianghua01", {});
-    sprite(laserCore, Shape::Rectangle, kLaserBeamSize, kLaserColour, kOrderShot);
-    GameObject& laserGlow = child(laser, "liziqianghua01", {});
-    sprite(laserGlow, Shape::Rectangle, {kLaserBeamSize.x * 0.6f, kLaserBeamSize.y}, kLaserGlowColour,
-           kOrderShot - 1);
-
-    // The lightning chain's objects; the chain itself comes with its weapon.
-    const char* lightning[4] = {"shandianwuti", "shandianqianghuawuti01", "shandianqianghuawuti02",
-                                "shandianqianghuawuti03"};
-    const Vec3 lightningAt[4] = {{0, 30, 0}, {-22, -4, 0}, {22, -4, 0}, {0, -30, 0}};
-    for (int i = 0; i < 4; ++i) {
-        GameObject& g = hiddenChild(craft, lightning[i], lightningAt[i]);
-        sprite(g, Shape::Diamond, kLightningSize, kLightningColour, kOrderCraft + 2);
-    }
+    buildLaser(craft);
+    buildLightning(craft);
 
     const char* wingmen[2] = {"liaoji1", "liaoji2"};
     for (int i = 0; i < 2; ++i) {
@@ -391,6 +606,13 @@ void buildCraft(Engine& e, GameObject& holder) {
         w.setTag("liaoji");
         kinematicCircle(w, kWingmanRadius, false);
         sprite(w, Shape::Triangle, kWingmanSize, kWingmanColour, kOrderCraft, kCraftEdge, 2);
+        GameObject& rotor = child(w, "xuanyi", {0, -4, 0});
+        rotor.addComponent<Zhujixuanzhuan>();
+        for (float a : {0.0f, 90.0f}) {
+            GameObject& b = child(rotor, a == 0 ? "xuanyi0" : "xuanyi1", {});
+            b.transform().setLocalEulerAngles({0, 0, a});
+            sprite(b, Shape::Rectangle, kRotorBlade, kRotorColour, kOrderCraft + 1);
+        }
     }
 
     GameObject& circle = hiddenChild(craft, "mofazhen", {});
@@ -399,6 +621,26 @@ void buildCraft(Engine& e, GameObject& holder) {
     auto& mc = sprite(circle, Shape::Ring, {kMagicCircleRadius * 2, kMagicCircleRadius * 2}, kMagicCircleColour,
                       kOrderMagicCircle);
     mc.ringWidth = kMagicCircleRing;
+    // Runes on a ring turning one way and a star turning slowly the other.
+    GameObject& runes = child(circle, "mofazhen_wai", {});
+    runes.addComponent<MoFaXuanZhuan01>();
+    for (int k = 0; k < kMagicRunes; ++k) {
+        float a = 2 * kPi * static_cast<float>(k) / kMagicRunes;
+        float r = kMagicCircleRadius * kMagicRuneRadius;
+        GameObject& rune = child(runes, "fuwen" + std::to_string(k), {r * std::sin(a), r * std::cos(a), 0});
+        rune.transform().setLocalEulerAngles({0, 0, -a * eng::kRad2Deg});
+        sprite(rune, Shape::Diamond, kMagicRuneSize, kMagicRuneColour, kOrderMagicCircle);
+    }
+    GameObject& star = child(circle, "mofazhen_nei", {});
+    star.addComponent<MoFaXuanZhuan02>();
+    for (float a : {0.0f, 180.0f}) {
+        GameObject& tri = child(star, a == 0 ? "xing0" : "xing1", {});
+        tri.transform().setLocalEulerAngles({0, 0, a});
+        const float size = kMagicCircleRadius * 2 * kMagicStarSize;
+        auto& t = sprite(tri, Shape::Triangle, {size * 0.866f, size * 0.75f}, kMagicStarColour, kOrderMagicCircle);
+        t.outline = kMagicRuneColour;
+        t.outlineWidth = 3;
+    }
 
     // Hit-point bar under the craft, level whatever the craft's heading.
     GameObject& barHolder = child(craft, "playxueliang", kCraftBarAt);
@@ -504,6 +746,8 @@ void wireWorld(Engine& e) {
     GameObject* craft = e.findIncludingHidden("player");
     Player* p = craft ? craft->getComponent<Player>() : nullptr;
     if (p) p->sile = e.findIncludingHidden("sile");
+    if (GameObject* canvas = e.find("Canvas"))
+        if (ZidanButton* zb = canvas->getComponent<ZidanButton>()) zb->boss1 = bossTemplate();
 }
 
 }  // namespace scene

@@ -32,7 +32,7 @@ inline constexpr Color kFieldEdgeColour = Color::rgb(90, 60, 70);
 // ---------------------------------------------------------------- craft
 
 inline constexpr float kCraftMoveSpeed = 3;        // world units per second per canvas unit of knob offset
-inline constexpr Vec2 kCraftSize{72, 84};          // the hull, a triangle pointing forward
+inline constexpr Vec2 kCraftSize{60, 96};          // the hull: a slim triangle, so its nose reads
 inline constexpr Color kCraftColour = Color::rgb(90, 210, 255);
 inline constexpr Color kCraftEdge = Color::rgb(235, 250, 255);
 inline constexpr Vec2 kCraftCoreSize{30, 34};
@@ -71,12 +71,52 @@ inline constexpr Color kWingmanColour = Color::rgb(120, 240, 160);
 inline constexpr float kMagicCircleRadius = 150;
 inline constexpr Color kMagicCircleColour = Color::rgb(200, 120, 255, 150);
 inline constexpr float kMagicCircleRing = 8;
-// Laser and lightning objects (their weapons come later): what they look like.
-inline constexpr Vec2 kLaserBeamSize{18, 300};
-inline constexpr Color kLaserColour = Color::rgb(255, 90, 200, 200);
-inline constexpr Color kLaserGlowColour = Color::rgb(255, 170, 230, 90);
+// The magic circle's turning rune ring and inner star, in its own units.
+inline constexpr int kMagicRunes = 8;
+inline constexpr float kMagicRuneRadius = 0.8f;   // of the circle's radius
+inline constexpr Vec2 kMagicRuneSize{22, 30};
+inline constexpr Color kMagicRuneColour = Color::rgb(230, 180, 255, 190);
+inline constexpr float kMagicStarSize = 0.9f;     // of the circle's radius
+inline constexpr Color kMagicStarColour = Color::rgb(200, 120, 255, 70);
+// The wingmen's rotors.
+inline constexpr Vec2 kRotorBlade{44, 6};
+inline constexpr Color kRotorColour = Color::rgb(220, 255, 230, 170);
+
+// The laser: a beam from the nose to the edge of the sensing area. The
+// manager scales the muzzle flare and the glow by the laser level (the glow
+// only across), so these are their level-0 sizes.
+inline constexpr float kLaserLength = kCraftSenseRadius - kMuzzle.y;
+inline constexpr float kLaserCoreWidth = 10;
+inline constexpr float kLaserHitWidth = 34;      // the area that cuts and steals
+inline constexpr float kLaserGlowWidth = 10;     // x 2.55, 5, 8.75 by level
+inline constexpr float kLaserFlareSize = 26;     // x 1, 2, 3.5 by level
+inline constexpr float kLaserTipSize = 30;
+inline constexpr Color kLaserCoreColour = Color::rgb(255, 235, 250, 245);
+inline constexpr Color kLaserGlowColour = Color::rgb(255, 80, 200, 110);
+inline constexpr Color kLaserFlareColour = Color::rgb(255, 150, 225, 200);
+
+// The lightning chain: the orb on the craft the four segments start from,
+// their lines (a bright core over a wide glow) and the shape of the bolt.
+inline constexpr eng::Vec3 kLightningOrbAt{0, 30, 0};
 inline constexpr Vec2 kLightningSize{26, 26};
 inline constexpr Color kLightningColour = Color::rgb(200, 220, 255);
+inline constexpr eng::Vec3 kLightningSegmentAt[4] = {{0, 8, 0}, {-10, 0, 0}, {10, 0, 0}, {0, -8, 0}};
+inline constexpr float kLightningWidth = 4.5f;
+inline constexpr float kLightningGlowWidth = 16;
+inline constexpr Color kLightningLineColour = Color::rgb(235, 245, 255, 250);
+inline constexpr Color kLightningGlowColour = Color::rgb(120, 160, 255, 90);
+inline constexpr int kLightningPoints = 10;        // inner points: 12 base points in all
+inline constexpr float kLightningArc = 0.55f;      // arc strength
+inline constexpr float kLightningArcShift = 0;
+inline constexpr float kLightningArcOffset = -5;   // about half the arc's swell at the ends
+inline constexpr float kLightningWaves = 1.5f;     // sine periods along the line
+inline constexpr float kLightningWave = 7;         // sine amplitude
+inline constexpr float kLightningJitter = 2.2f;    // sway step: 0 .. 9 steps a frame
+inline constexpr float kLightningPhaseRate = 4;    // redraws a second
+// What a bolt leaves on its target: a short-lived "jiguang" spark.
+inline constexpr float kLightningHitRadius = 24;
+inline constexpr float kLightningHitSeconds = 0.12f;
+inline constexpr Color kLightningHitColour = Color::rgb(210, 230, 255, 200);
 
 // ---------------------------------------------------------------- spawner
 
@@ -116,6 +156,28 @@ inline constexpr Color kEnemyLabelColour = Color::rgb(255, 255, 255);
 // An opaque halo: the text sits on amber, purple and red bodies alike.
 inline constexpr Color kEnemyLabelEdge = Color::rgb(0, 0, 0);
 
+// ---------------------------------------------------------------- boss
+
+// Four times an enemy's width; its touch is felt a little outside its body.
+inline constexpr float kBossRadius = 100;          // solid: bullets hit it
+inline constexpr float kBossTouchRadius = 108;     // trigger: the craft and the weapons
+inline constexpr int kBossSides = 8;
+inline constexpr Color kBossColour = Color::rgb(150, 30, 70);
+inline constexpr Color kBossEdge = Color::rgb(255, 120, 150);
+inline constexpr Color kBossCoreColour = Color::rgb(255, 80, 110);
+inline constexpr float kBossCoreScale = 0.42f;
+inline constexpr float kBossRingWidth = 10;
+// Bar above the boss: full width is 0.5 x kBossBarBase, height 0.06 x kBossBarHeight.
+inline constexpr float kBossBarBase = 480;
+inline constexpr float kBossBarHeight = 300;
+inline constexpr float kBossBarAbove = 22;
+inline constexpr Color kBossBarColour = Color::rgb(255, 60, 90);
+inline constexpr float kBossLabelAbove = 28;
+inline constexpr float kBossLabelSize = 32;
+inline constexpr float kBossBoomSize = 280;
+inline constexpr float kBossHitSeconds = 0.2f;     // the hit flash, as long as its own lifetime
+inline constexpr Color kBossHitColour = Color::rgb(255, 230, 160, 200);
+
 // ---------------------------------------------------------------- projectiles
 
 inline constexpr Vec2 kBulletSize{14, 40};
@@ -126,6 +188,11 @@ inline constexpr Color kBulletGlow = Color::rgb(255, 200, 80, 90);
 inline constexpr Vec2 kBladeSize{70, 36};
 inline constexpr float kBladeRadius = 34;
 inline constexpr Color kBladeColour = Color::rgb(170, 230, 255, 220);
+inline constexpr float kSmallBladeScale = 0.7f;   // the enhancement launchers' blades
+// Where the main blade first cuts it leaves a short-lived cut that steals life.
+inline constexpr float kBladeCutRadius = 56;
+inline constexpr Color kBladeCutColour = Color::rgb(150, 220, 255, 150);
+inline constexpr float kBladeCutRing = 6;
 inline constexpr float kShellRadius = 13;
 inline constexpr Color kShellColour = Color::rgb(255, 110, 50);
 inline constexpr Color kShellEdge = Color::rgb(255, 220, 120);
@@ -140,6 +207,8 @@ inline constexpr float kWhirlwindRadius[4] = {36, 44, 54, 66};
 inline constexpr Color kWhirlwindColour[4] = {Color::rgb(110, 240, 220, 200), Color::rgb(90, 220, 255, 200),
                                               Color::rgb(120, 160, 255, 210), Color::rgb(200, 130, 255, 220)};
 inline constexpr float kWhirlwindRing = 10;
+inline constexpr int kWhirlwindArms = 3;          // the spinning arms the split shots leave from
+inline constexpr Color kWhirlwindArmColour = Color::rgb(220, 255, 250, 200);
 inline constexpr float kSplitShotRadius = 7;
 inline constexpr Color kSplitShotColour = Color::rgb(170, 255, 240);
 
@@ -168,6 +237,7 @@ inline constexpr int kOrderEnemy = 0;
 // instead of merging with the ones behind it, and all of them stay under the
 // craft, the shots and the damage numbers.
 inline constexpr int kOrderEnemyBar = 2;
+inline constexpr int kOrderBossBar = 3;  // the boss's bar and label over the crowd's
 inline constexpr int kOrderBlast = 4;
 inline constexpr int kOrderShot = 6;
 inline constexpr int kOrderCraft = 10;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Cli.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -121,6 +123,10 @@ TEST_F(CliTest, BadArgumentsExitTwoWithAMessage) {
         {{"--headless", "--font", "x.ttf"}, "--font does not apply to --headless"},
         {{"--save", "a", "--save", "b", "--headless"}, "--save is given twice"},
         {{"script"}, "script needs a FILE"},
+        {{"--headless", "--net", "sometimes"}, "--net must be ok, offline or http-error, not 'sometimes'"},
+        {{"--net", "ok"}, "--net does not apply to the window"},
+        {{"--headless", "--probe-url", "https://example.com/"}, "--probe-url does not apply to --headless"},
+        {{"--probe-url", "file:///etc/hostname"}, "--probe-url must be an http:// or https:// address"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
@@ -128,6 +134,16 @@ TEST_F(CliTest, BadArgumentsExitTwoWithAMessage) {
         EXPECT_NE(r.err.find(std::string("idleshooter: ") + c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST_F(CliTest, NetworkOptionsReachTheirModes) {
+    app::CliOptions opt;
+    std::string error;
+    ASSERT_TRUE(app::parseCli({"--headless", "--net", "http-error"}, opt, error)) << error;
+    EXPECT_EQ(opt.net, net::Outcome::ProtocolError);
+    ASSERT_TRUE(app::parseCli({"--probe-url=http://127.0.0.1:9/"}, opt, error)) << error;
+    EXPECT_EQ(opt.probeUrl, "http://127.0.0.1:9/");
+    EXPECT_FALSE(opt.net.has_value());
 }
 
 TEST_F(CliTest, ScriptFromStandardInput) {
@@ -201,6 +217,24 @@ TEST_F(CliTest, HeadlessRunPrintsASummaryAndSaves) {
     EXPECT_NE(r.out.find("save: " + save + "\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find('\r'), std::string::npos) << "no progress bar when standard error is a file";
     EXPECT_TRUE(fs::exists(save));
+}
+
+// The headless player leaves the game alone: it starts, is overrun, restarts
+// from the death panel and plays on; a save holding a dead craft is restarted too.
+TEST_F(CliTest, HeadlessPlayerRestartsAfterEachDeathAndSaysSo) {
+    const std::string save = (dir / "idle.db").string();
+    Result r = run({"--headless", "--seconds", "60", "--save", save, "--seed", "7"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* line : {"deaths: 2 (first at 22.7 s)\n", "enemy level reached: 3\n",
+                             "player level reached: 2\n", "ended: alive\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
+
+    const std::string dead = (dir / "dead.db").string();
+    ASSERT_EQ(run({"script", "-", "--save", dead}, "set-int playhp -1\n").status, 0);
+    Result d = run({"--headless", "--seconds", "5", "--save", dead});
+    ASSERT_EQ(d.status, 0) << d.err;
+    EXPECT_NE(d.out.find("deaths: 1 (first at 0.1 s)\n"), std::string::npos) << d.out;
+    EXPECT_NE(d.out.find("ended: alive\n"), std::string::npos) << d.out;
 }
 
 TEST_F(CliTest, ScreenshotWritesAPngOfTheRequestedSize) {

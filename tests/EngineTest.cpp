@@ -10,6 +10,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/LiveInstance.h"
+#include "platform/store/Store.h"
 
 using namespace eng;
 
@@ -326,6 +327,51 @@ TEST_F(EngineTest, SceneReloadDestroysOldObjectsAtTheEndOfTheFrame) {
     EXPECT_EQ(events, (std::vector<std::string>{"update a", "destroy a", "create a"}));
     frames(1);
     EXPECT_EQ(events.back(), "update a");
+}
+
+// Writes the frame counter into the store in every hook it can.
+class Writer : public Component {
+public:
+    void onCreate() override { engine().store().setInt("create " + gameObject().name(), 1); }
+    void onStart() override { engine().store().setInt("start " + gameObject().name(), 1); }
+    void onUpdate() override { engine().store().setInt("update", static_cast<int>(engine().time().frameCount)); }
+    void onFixedUpdate() override { engine().store().setInt("fixed", 1); }
+    void onDestroy() override { engine().store().setInt("destroy " + gameObject().name(), 1); }
+};
+
+// A scene loaded with the store held reads the store as it was at the call:
+// the rest of the old scene's frame, its destroyed hooks, posted work and the
+// new scene's created hooks write nothing; the new scene's start hooks may.
+TEST_F(EngineTest, SceneLoadWithTheStoreHeldLeavesTheStoreAsItWasUntilTheNewSceneStarts) {
+    int built = 0;
+    e.registerScene("s", [&](Engine& en) {
+        en.createObject("o" + std::to_string(++built)).addComponent<Writer>();
+    });
+    e.loadSceneNow("s");
+    frames(1);
+    Store& st = e.store();
+    st.deleteAll();
+    st.setInt("kept", 7);
+    e.loadSceneWithStoreHeld("s");
+    st.setInt("late", 1);
+    st.deleteAll();
+    frames(1);
+    EXPECT_FALSE(st.dirty());  // the kept key committed with the frame
+    EXPECT_EQ(st.getInt("kept", 0), 7);
+    for (const char* key : {"late", "update", "fixed", "destroy o1", "create o2", "start o2"})
+        EXPECT_FALSE(st.hasInt(key)) << key;
+    e.post([&] { e.store().setInt("posted", 1); });
+    frames(1);
+    EXPECT_FALSE(st.hasInt("posted"));
+    EXPECT_TRUE(st.hasInt("start o2"));
+    EXPECT_TRUE(st.hasInt("update"));
+    EXPECT_FALSE(st.writesHeld());
+
+    // A scene replaced at once ends the hold too.
+    e.loadSceneWithStoreHeld("s");
+    e.loadSceneNow("s");
+    EXPECT_TRUE(st.hasInt("start o3"));
+    EXPECT_FALSE(st.writesHeld());
 }
 
 TEST_F(EngineTest, UnknownSceneIsRefusedAndLogged) {

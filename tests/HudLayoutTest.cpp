@@ -37,6 +37,12 @@ protected:
         eng::GameObject* hit = events.hitTest(rectOf(name).center());
         return hit ? hit->name() : "(nothing)";
     }
+    // Whether a touch at the centre of `name` lands on `owner` or inside it.
+    bool takenBy(const char* name, const char* owner) {
+        for (eng::GameObject* o = events.hitTest(rectOf(name).center()); o; o = o->parent())
+            if (o == &obj(owner)) return true;
+        return false;
+    }
     std::string text(const std::string& name) {
         eng::GameObject* o = e.findIncludingHidden(name);
         EXPECT_NE(o, nullptr) << name;
@@ -192,8 +198,72 @@ TEST_F(HudLayoutTest, BoundButtonsCallTheirHandlers) {
     events.clickAt(obj("zidan02"));
     EXPECT_EQ(zb->zidanshanghaihuafei, 4);
     // Panels of features still to come carry no behaviour yet.
-    for (const char* name : {"silebut1", "fuhuo1bt", "shangdianbut", "Jineng", "mai1_bt", "tiaozhanboss1"})
+    for (const char* name : {"fuhuo1bt"})
         EXPECT_EQ(obj(name).getComponent<eng::Button>()->listenerCount(), 0u) << name;
+    // Advert buttons wait for their videos.
+    for (const char* name : {"loadRewardVideoVerticalButton", "chongzhijinengbt", "chongzhi1000bt", "chongzhi2000bt"})
+        EXPECT_EQ(obj(name).getComponent<eng::Button>()->listenerCount(), 0u) << name;
+}
+
+// The shop, the skills and reincarnation: while one is open a touch anywhere
+// below the top bar but on its window lands on its backdrop, every button of
+// the window is on screen and takes its own touch, and the top bar stays
+// uncovered.
+TEST_F(HudLayoutTest, PanelsBlockTheHudBelowAndTheirButtonsTakeTheirTouches) {
+    struct Case {
+        const char* panel;
+        std::vector<const char*> buttons;
+    };
+    const Case cases[] = {
+        {"goumai", {"mailiaojibt", "qianghualiaojibt", "mofazhenlingqubt", "loadRewardVideoVerticalButton",
+                    "mai1_bt", "mai2", "shangdianfanhuiBut"}},
+        {"jinengmianbanwuti", {"Jinengjiajinbi", "Jinengjiashaguai", "Jinengjiabaoshi", "JinengjiaXixue",
+                               "JinengBaoliuZhuansheng", "JinengBaoliuSiwang", "JinengZengjiaJingyan",
+                               "JinengJiaGongji", "chongzhijinengbt", "JinengFanhui"}},
+        {"zhenshang1000mianban", {"chongzhi1000bt", "chongzhi2000bt", "Zhenshangfanhuibt"}},
+    };
+    obj("mofazhensuo").setActive(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        obj(c.panel).setActive(true);
+        for (const char* below : {"zidan02", "bt01", "dianjishengji", "wuqixuanz", "Jineng", "zhuanshengBT",
+                                  "tiaozhanboss1", "shuangbeiziyuanbut"})
+            EXPECT_TRUE(takenBy(below, c.panel)) << below << " went to " << touched(below);
+        EXPECT_FALSE(overlaps(rectOf(c.panel), rectOf("dingbulan")));
+        const eng::Rect screen{0, 0, eng::kCanvasWidth, eng::kCanvasHeight};
+        for (const char* b : c.buttons) {
+            const eng::Rect r = rectOf(b);
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= screen.w && r.y + r.h <= screen.h) << b;
+            EXPECT_EQ(touched(b), b);
+        }
+        obj(c.panel).setActive(false);
+    }
+}
+
+TEST_F(HudLayoutTest, ShopSkillAndReincarnationButtonsCallTheirHandlers) {
+    events.clickAt(obj("KaiShiBUT"));
+    zb->shadishu = 10;
+    e.runFrame(0.2f);
+    EXPECT_EQ(events.clickAt(obj("shangdianbut")), &obj("shangdianbut"));
+    EXPECT_TRUE(obj("goumai").activeInHierarchy());
+    EXPECT_EQ(e.time().timeScale, 0.0f);
+    events.clickAt(obj("shangdianfanhuiBut"));
+    EXPECT_FALSE(obj("goumai").activeInHierarchy());
+    EXPECT_EQ(e.time().timeScale, 1.0f);
+
+    events.clickAt(obj("Jineng"));
+    EXPECT_TRUE(obj("jinengmianbanwuti").activeInHierarchy());
+    zb->zongJinengdian = 1;
+    events.clickAt(obj("JinengJiaGongji"));
+    EXPECT_EQ(zb->jinenggongjidianshu, 1);
+    events.clickAt(obj("JinengFanhui"));
+    EXPECT_FALSE(obj("jinengmianbanwuti").activeInHierarchy());
+
+    zb->direndengji = 1000;
+    events.clickAt(obj("Zhenshangmianban1000BT"));
+    EXPECT_TRUE(obj("zhenshang1000mianban").activeInHierarchy());
+    events.clickAt(obj("Zhenshangfanhuibt"));
+    EXPECT_FALSE(obj("zhenshang1000mianban").activeInHierarchy());
 }
 
 // Every number a lock or a price states is the one the game acts on: each is

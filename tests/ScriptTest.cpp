@@ -453,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"release", "line 3: release: no drag is held"},
         ErrorCase{"load", "line 3: load: no scene named YouXijiemian"},
         ErrorCase{"load Elsewhere", "line 3: load: no scene named Elsewhere"},
-        ErrorCase{"net ok", "line 3: net: web requests are not available yet"},
+        ErrorCase{"net maybe", "line 3: net: net takes ok, offline or http-error, not maybe"},
         ErrorCase{"ads manual", "line 3: ads: the advertising service is not available yet"},
         ErrorCase{"ad reward", "line 3: ad: the advertising service is not available yet"},
         ErrorCase{"quit\ntext Status", "line 4: nothing may follow quit (text)"}));

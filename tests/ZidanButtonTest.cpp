@@ -48,7 +48,9 @@ protected:
 
     // A player's press at the centre of a shown object; what took it.
     std::string press(const char* name, const char* under = nullptr) {
-        eng::GameObject* o = under ? e.findIncludingHidden(under)->child(name) : e.findIncludingHidden(name);
+        // A name that several menus share is looked up among the menu's own children.
+        eng::GameObject* o = under ? e.findIncludingHidden(under)->child(name) : nullptr;
+        if (!o) o = e.findIncludingHidden(name);
         if (!o) return "(missing)";
         eng::GameObject* hit = events.clickAt(*o);
         return hit ? hit->name() : "(nothing)";
@@ -1354,6 +1356,27 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
         {"baolieqianghuabt01", "qianghua004", "gezhongshengjibt"},
         {"xuanfengqianghuabt01", "qianghua005", "gezhongshengjibt"},
         {"shandianqianghuabt01", "Qianghua006", "gezhongshengjibt"},
+        {"shangdianbut", "shangdianbut", nullptr},
+        {"shangdianfanhuiBut", "shangdianfanhuiBut", "goumai"},
+        {"mailiaojibt", "GoumaiLiaoji", "goumai"},
+        {"qianghualiaojibt", "QianghuaLiaoji", "goumai"},
+        {"mofazhenlingqubt", "LingquMofazhen", "goumai"},
+        {"mai1_bt", "mai1", "goumai"},
+        {"mai2", "mai2", "goumai"},
+        {"Jineng", "Jineng", nullptr},
+        {"JinengFanhui", "JinengFanhui", "jinengmianbanwuti"},
+        {"Jinengjiajinbi", "Jinengjiajinbi", "jinengmianbanwuti"},
+        {"Jinengjiashaguai", "Jinengjiashaguai", "jinengmianbanwuti"},
+        {"Jinengjiabaoshi", "Jinengjiabaoshi", "jinengmianbanwuti"},
+        {"JinengjiaXixue", "JinengjiaXixue", "jinengmianbanwuti"},
+        {"JinengBaoliuZhuansheng", "JinengBaoliuZhuansheng", "jinengmianbanwuti"},
+        {"JinengBaoliuSiwang", "JinengBaoliuSiwang", "jinengmianbanwuti"},
+        {"JinengZengjiaJingyan", "JinengZengjiaJingyan", "jinengmianbanwuti"},
+        {"JinengJiaGongji", "JinengJiaGongji", "jinengmianbanwuti"},
+        {"zhuanshengBT", "zhuanshengBT", nullptr},
+        {"zhuanshengBT1", "zhuanshengBT1", nullptr},
+        {"Zhenshangmianban1000BT", "Zhenshangmianban1000BT", nullptr},
+        {"Zhenshangfanhuibt", "Zhenshangfanhuibt", "zhenshang1000mianban"},
     };
     // The same start for both ways: enough to buy, every lock off, the
     // button's menu open, and choices that every handler changes.
@@ -1367,7 +1390,11 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
         zb->direndengji = 5;
         zb->wuqi = 0;
         zb->anniu = 0;
-        for (const char* lock : {"guaiwudengjisuo", "ziyansuo", "jiguangsuo", "baoliesuo", "xuanfengsuo", "shandiansuo"})
+        zb->shadishu = 5000;
+        zb->zongJinengdian = 50;
+        zb->zhuan = 1;
+        for (const char* lock : {"guaiwudengjisuo", "ziyansuo", "jiguangsuo", "baoliesuo", "xuanfengsuo", "shandiansuo",
+                                 "shangdiansuo", "mofazhensuo", "zhuanshengsuo", "zhuanshengsuo1", "zhuanshengbut"})
             e.findIncludingHidden(lock)->setActive(false);
         if (menu) e.findIncludingHidden(menu)->setActive(true);
     };
@@ -1378,7 +1405,12 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
           << zb->isqianghua04 << zb->isqianghua05 << zb->isqianghua06 << ' ' << zb->iszidongshengji
           << zb->isguaiwuzidongshengji << zb->isguaishengji << ' ' << zb->zidanshanghaihuafei << ' '
           << sx->shuadihuafei << ' ' << fs->zisuhuafei << ' ' << sx->isBoss << shown(zb->KaiShiBUT) << ' '
-          << text(zb->zidongtext) << ' ' << text(zb->guaiwuzidongshengjitext) << ' ' << text(zb->direndengjiText);
+          << text(zb->zidongtext) << ' ' << text(zb->guaiwuzidongshengjitext) << ' ' << text(zb->direndengjiText)
+          << ' ' << zb->shadishu << ' ' << zb->isLingquMofazhen << ' ' << zb->zhuanshengcishu << ' '
+          << zb->zhuanshengcishu1 << ' ' << zb->yiyongJinengdian << ' ' << e.time().timeScale << ' '
+          << shown(zb->goumai) << shown(zb->jinengmianbanwuti) << shown(zb->zhenshang1000mianban);
+        if (Player* p = Player::player()) o << ' ' << p->playXixue << ' ' << p->playZongHp;
+        for (const SkillRule& r : kSkillRules) o << ' ' << zb->*r.points;
         for (const std::string& t : toasts()) o << " | " << t;
         e.store().commit();
         for (const char* key : {"jin", "shanghaihuafei", "zisuhuafei", "wuqi", "lvbaoshi", "isqianghua01",
@@ -1426,6 +1458,58 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
          [](const ZidanButton& z, eng::Engine&) { return z.jinengjinbi == 2.0f; }},
         {"wenbenXS", [](ZidanButton& z) { z.jinbishu = 1234; },
          [](const ZidanButton& z, eng::Engine&) { return z.jinbixianshitext->text == "1234"; }},
+        {"Zhichizuozhe", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.guankancishu == 1 && z.lvbaoshi == 5900; }},
+        {"Chongzhijinengfangfa", [](ZidanButton& z) { z.jinenggongjidianshu = 3, z.yiyongJinengdian = 3; },
+         [](const ZidanButton& z, eng::Engine&) { return z.jinenggongjidianshu == 0 && z.yiyongJinengdian == 0; }},
+        {"zhuanshengbaocun", [](ZidanButton& z) { z.direndengji = 10; },
+         [](const ZidanButton& z, eng::Engine&) { return z.zhuanshengcishu1 == 1 && z.direndengji == 0; }},
+        {"zhuanshengxinxi", [](ZidanButton& z) { z.zhuanshengbaoshizhuanhuan = 10; },
+         [](const ZidanButton&, eng::Engine& en) {
+             bool found = false;
+             en.forEachObject([&](eng::GameObject& o) {
+                 if (XinXi* x = o.getComponent<XinXi>(); x && x->tex && x->tex->text == "获得宝石+15") found = true;
+             });
+             return found;
+         }},
+        {"Zhenshang1000bt", [](ZidanButton& z) { z.direndengji = 1000; },
+         [](const ZidanButton& z, eng::Engine& en) { return z.zhenshangcishu1000 == 1 && en.log().contains("lunhui完成"); }},
+        {"Zhenshang2000bt", [](ZidanButton& z) { z.direndengji = 2000; },
+         [](const ZidanButton& z, eng::Engine& en) { return z.zhenshangcishu2000 == 1 && en.log().contains("lunhui完成"); }},
+        {"LunHui", [](ZidanButton& z) { z.guankancishu = 2; },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return z.lvbaoshi == 3000 + 1000 * z.zhenshangcishu1000 + 2000 * z.zhenshangcishu2000 &&
+                    en.log().contains("lunhui完成");
+         }},
+        // The offline windows' buttons, with nothing away to pay (the offline tests have the sums).
+        {"lixiandiaoyong", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.lixianchuangkou->activeSelf(); }},
+        {"Lixianshibai1", [](ZidanButton&) {},
+         [](const ZidanButton& z, eng::Engine&) { return z.lixianshibai->activeSelf(); }},
+        {"Lixianbut", [](ZidanButton& z) { z.lixiandiaoyong(); },
+         [](const ZidanButton& z, eng::Engine&) {
+             return !z.lixianchuangkou->activeSelf() && !z.KaiShiBUT->activeSelf();
+         }},
+        {"Lixianbut5", [](ZidanButton& z) { z.lixiandiaoyong(); },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return !z.lixianchuangkou->activeSelf() && !z.KaiShiBUT->activeSelf() && en.log().contains("申请视频");
+         }},
+        {"lixianshibaibut", [](ZidanButton& z) { z.Lixianshibai1(); },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return !z.lixianshibai->activeSelf() && z.KaiShiBUT->activeSelf() && en.store().getInt("jin", -1) == 100;
+         }},
+        {"tiaozhanboss1", [](ZidanButton&) {},
+         [](const ZidanButton&, eng::Engine& en) { return en.find("boss1") != nullptr; }},
+        {"silebut1", [](ZidanButton& z) { z.direndengji = 7; },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return z.direndengji == 0 && en.store().getInt("playhp", 0) == 1 && !z.isguaiwuzidongshengji;
+         }},
+        {"Fuhuobut", [](ZidanButton& z) { z.direndengji = 7; },
+         [](const ZidanButton& z, eng::Engine& en) {
+             return z.direndengji == 6 && en.store().getInt("playhp", 0) == 50;
+         }},
+        {"shangdianfanhuiBut", [](ZidanButton& z) { z.goumai->setActive(true); },
+         [](const ZidanButton& z, eng::Engine&) { return !z.goumai->activeSelf(); }},
     };
     for (const Called& c : called) {
         SCOPED_TRACE(c.handler);

@@ -414,6 +414,16 @@ void Engine::loadScene(std::string name) {
     pendingScene_ = std::move(name);
 }
 
+void Engine::loadSceneWithStoreHeld(std::string name) {
+    if (!hasScene(name)) {
+        log_.error("loadScene: no scene named " + name);
+        return;
+    }
+    pendingScene_ = std::move(name);
+    store().holdWrites(true);
+    storeHold_ = StoreHold::UntilBuilt;
+}
+
 bool Engine::refusedInFrame(const char* what) {
     if (!inFrame_) return false;
     log_.error(std::string(what) + ": refused inside a frame (between frames only)");
@@ -428,6 +438,10 @@ bool Engine::loadSceneNow(const std::string& name) {
     }
     pendingScene_.clear();
     buildScene(name);
+    if (storeHold_ != StoreHold::None) {
+        storeHold_ = StoreHold::None;
+        store().holdWrites(false);
+    }
     flushStarts();
     return true;
 }
@@ -523,6 +537,11 @@ void Engine::runFrame(float dt) {
     time_.unscaledTime += dt;
     clock_.advance(dt);
 
+    // The new scene's own start hooks may write again.
+    if (storeHold_ == StoreHold::UntilStarts) {
+        storeHold_ = StoreHold::None;
+        store().holdWrites(false);
+    }
     flushStarts();
 
     // Fixed steps: whole steps of the accumulated scaled time, capped per frame.
@@ -556,6 +575,7 @@ void Engine::runFrame(float dt) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
         buildScene(name);
+        if (storeHold_ == StoreHold::UntilBuilt) storeHold_ = StoreHold::UntilStarts;
     }
     commitStore();
 

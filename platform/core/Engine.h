@@ -427,6 +427,11 @@ public:
     bool hasScene(std::string_view name) const;
     // Takes effect at the end of the current frame.
     void loadScene(std::string name);
+    // Like loadScene, and the store takes no writes from now until the new
+    // scene's start hooks are about to run (writes meanwhile are dropped),
+    // so the new scene reads the store exactly as it stands now. What is
+    // pending still commits at the end of the frame.
+    void loadSceneWithStoreHeld(std::string name);
     // Replaces the scene at once and starts it (between frames only; false
     // when refused or unknown).
     bool loadSceneNow(const std::string& name);
@@ -543,6 +548,9 @@ private:
     std::vector<std::pair<std::string, SceneBuild>> scenes_;
     std::string sceneName_;
     std::string pendingScene_;
+    // Where a store hold of loadSceneWithStoreHeld stands.
+    enum class StoreHold { None, UntilBuilt, UntilStarts };
+    StoreHold storeHold_ = StoreHold::None;
     bool quit_ = false;
 
     std::mutex postMutex_;

@@ -495,8 +495,11 @@ public:
     bool hasFloat(std::string_view key) const override { return maps_.values[kFloat].count(key) != 0; }
     void setInt(std::string_view key, int value) override { set(kInt, key, static_cast<int32_t>(value)); }
     void setFloat(std::string_view key, float value) override { set(kFloat, key, std::bit_cast<int32_t>(value)); }
+    void holdWrites(bool held) override { held_ = held; }
+    bool writesHeld() const override { return held_; }
 
     void deleteAll() override {
+        if (held_) return;
         for (int t : {kInt, kFloat}) {
             maps_.values[t].clear();
             pending_[t].clear();
@@ -556,6 +559,7 @@ public:
 
 private:
     void set(int type, std::string_view key, int32_t value) {
+        if (held_) return;
         Map& m = maps_.values[type];
         auto it = m.find(key);
         if (it != m.end()) {
@@ -606,6 +610,7 @@ private:
     Maps maps_;
     KeySet pending_[2];
     bool pendingDeleteAll_ = false;
+    bool held_ = false;
     int failures_ = 0;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;

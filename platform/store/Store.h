@@ -68,6 +68,11 @@ public:
     virtual void setInt(std::string_view key, int value) = 0;
     virtual void setFloat(std::string_view key, float value) = 0;
     virtual void deleteAll() = 0;
+    // While held, setInt, setFloat and deleteAll change nothing; reads and
+    // commit() go on as usual. For a save that must stay exactly as written
+    // while the scene that would overwrite it is replaced.
+    virtual void holdWrites(bool held) = 0;
+    virtual bool writesHeld() const = 0;
     // Writes every buffered change in one transaction. Returns false (and logs)
     // when the write failed; the changes stay buffered for the next commit.
     virtual bool commit() = 0;

@@ -1,0 +1,16 @@
+#include "JiaoBen/JiGuang.h"
+
+#include "JiaoBen/Player.h"
+
+void JiGuang::onCreate() {
+    if (eng::GameObject* craft = engine().find("player")) play = craft->getComponent<Player>();
+}
+
+void JiGuang::onUpdate() {
+    if (Player* p = play.get()) transform().setRotation(p->transform().rotation());
+}
+
+const eng::ClassInfo& JiGuang::classInfo() const {
+    static const eng::ClassInfo info = eng::classInfo<JiGuang>("JiGuang", {});
+    return info;
+}

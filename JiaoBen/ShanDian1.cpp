@@ -1,0 +1,22 @@
+#include "JiaoBen/ShanDian1.h"
+
+#include "JiaoBen/Player.h"
+
+eng::Ref<ShanDian1> ShanDian1::_shandian1;
+
+ShanDian1* ShanDian1::shandiandanli1() {
+    if (!_shandian1) _shandian1 = eng::Engine::current()->findComponent<ShanDian1>();
+    return _shandian1.get();
+}
+
+void ShanDian1::onCreate() { _shandian1 = this; }
+
+eng::Vec3 ShanDian1::target() const {
+    Player* p = Player::player();
+    return p ? p->direnzuobiao1 : eng::Vec3{};
+}
+
+const eng::ClassInfo& ShanDian1::classInfo() const {
+    static const eng::ClassInfo info = eng::classInfo<ShanDian1>("ShanDian1", {{"LerpPos", &ShanDian1::LerpPos}});
+    return info;
+}

@@ -1,0 +1,18 @@
+// Lightning segment 2: aims at the craft's target point 2; after its first
+// 0.1 s it draws and drops a damage object every frame.
+#pragma once
+
+#include "JiaoBen/ShanDianXian.h"
+
+class ShanDian2 : public ShanDianXian {
+public:
+    static eng::Ref<ShanDian2> _shandian2;
+    static ShanDian2* shandiandanli2();
+
+    ShanDian2() : ShanDianXian(false) {}
+    void onCreate() override;
+    const eng::ClassInfo& classInfo() const override;
+
+protected:
+    eng::Vec3 target() const override;
+};

@@ -1,0 +1,280 @@
+// The manager's long-term progress: skill points, re-creation, rebirth and
+// reincarnation, which clears the save down to what it keeps and starts the
+// game scene again.
+#include "JiaoBen/ZidanButton.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ZidanButtonParts.h"
+#include "platform/core/Numbers.h"
+#include "platform/store/Store.h"
+
+using namespace zidanbutton_detail;
+
+// ---------------------------------------------------------------- skills
+
+void ZidanButton::Jineng() {
+    shangdianfanhuiBut();
+    show(jinengmianbanwuti, true);
+}
+
+void ZidanButton::JinengFanhui() { show(jinengmianbanwuti, false); }
+
+// Free points are tested first: with none left even a full skill says so.
+void ZidanButton::addSkillPoint(void (ZidanButton::*add)()) {
+    const SkillRule* rule = nullptr;
+    for (const SkillRule& s : kSkillRules)
+        if (s.add == add) rule = &s;
+    if (!rule) return;
+    int32_t& points = this->*rule->points;
+    if (yiyongJinengdian >= zongJinengdian) {
+        toast("技能点不足！");
+        return;
+    }
+    if (points >= rule->maxPoints) {
+        toast("这个技能上限了");
+        return;
+    }
+    points += 1;
+    yiyongJinengdian += 1;
+    eng::Store& st = engine().store();
+    st.setInt(rule->key, points);
+    // With the point saved, the spent count goes too, or a restart would
+    // give the point back.
+    st.setInt("yiyongjinengdian", yiyongJinengdian);
+}
+
+void ZidanButton::Jinengjiajinbi() { addSkillPoint(&ZidanButton::Jinengjiajinbi); }
+void ZidanButton::Jinengjiashaguai() { addSkillPoint(&ZidanButton::Jinengjiashaguai); }
+void ZidanButton::Jinengjiabaoshi() { addSkillPoint(&ZidanButton::Jinengjiabaoshi); }
+void ZidanButton::JinengjiaXixue() { addSkillPoint(&ZidanButton::JinengjiaXixue); }
+void ZidanButton::JinengBaoliuZhuansheng() { addSkillPoint(&ZidanButton::JinengBaoliuZhuansheng); }
+void ZidanButton::JinengBaoliuSiwang() { addSkillPoint(&ZidanButton::JinengBaoliuSiwang); }
+void ZidanButton::JinengZengjiaJingyan() { addSkillPoint(&ZidanButton::JinengZengjiaJingyan); }
+void ZidanButton::JinengJiaGongji() { addSkillPoint(&ZidanButton::JinengJiaGongji); }
+
+void ZidanButton::Chongzhijinengfangfa() {
+    eng::Store& st = engine().store();
+    for (const SkillRule& s : kSkillRules) {
+        this->*s.points = 0;
+        st.setInt(s.key, 0);
+    }
+    yiyongJinengdian = 0;
+    st.setInt("yiyongjinengdian", 0);
+    shangdianfanhuiBut();
+    shenqingshipin();
+}
+
+// ---------------------------------------------------------------- re-creation
+
+int32_t ZidanButton::recreationGemPrice(int32_t c) {
+    return c <= 9 ? eng::wrapAdd(eng::wrapMul(100, c), 100) : 1000;
+}
+
+void ZidanButton::zhuanshengBT() {
+    const int32_t c = zhuanshengcishu;
+    eng::Store& st = engine().store();
+    if (zhuan >= 1 && zhuan <= 5) {
+        // Stage k costs k coins and 100 k gems; the tip quotes the count's price.
+        const int32_t k = zhuan;
+        if (jinbishu >= k && lvbaoshi >= 100 * k) {
+            show(zhuanshengsuo, true);
+            jinbishu = eng::wrapSub(jinbishu, k);
+            lvbaoshi = eng::wrapSub(lvbaoshi, 100 * k);
+            st.setInt("lvbaoshi", lvbaoshi);
+            zhuanshengcishu = eng::wrapAdd(zhuanshengcishu, 1);
+            st.setInt("zhuanshengcishu", zhuanshengcishu);
+            zhuanshengguaiwu = 30 * k;
+            st.setInt("zhuanshengguaiwu", zhuanshengguaiwu);
+            st.setInt("jin", jinbishu);
+        } else {
+            toast("提示：再造要" + num(eng::wrapAdd(eng::wrapMul(100, c), 100)) + "宝石");
+        }
+        return;
+    }
+    if (zhuan <= 0) return;
+
+    // Stage 6 and above: the price follows the count.
+    const int32_t b = eng::wrapAdd(c, 1);
+    const int32_t gems = recreationGemPrice(c);
+    if (jinbishu >= b && lvbaoshi >= gems) {
+        jinbishu = eng::wrapSub(jinbishu, b);
+        lvbaoshi = eng::wrapSub(lvbaoshi, gems);
+        st.setInt("lvbaoshi", lvbaoshi);
+        zhuanshengcishu = b;
+        st.setInt("zhuanshengcishu", zhuanshengcishu);
+        st.setInt("zhuanshengguaiwu", zhuanshengguaiwu);
+        st.setInt("jin", jinbishu);
+    } else {
+        toast("提示：再造要" + num(gems) + "宝石");
+    }
+}
+
+// ---------------------------------------------------------------- rebirth
+
+void ZidanButton::zhuanshengBT1() {
+    const int32_t r = zhuanshengcishu1;
+    if (zhuanshengcishu < eng::wrapMul(2, r)) return;
+    if (r <= 5) {
+        zhuanshengbaocun();
+    } else {
+        const int32_t price = eng::wrapMul(100, r);
+        if (lvbaoshi < price) {
+            toast("提示：转生要" + num(price) + "宝石");
+        } else {
+            lvbaoshi = eng::wrapSub(lvbaoshi, price);
+            zhuanshengbaocun();
+        }
+    }
+
+    // Written after a refused paid rebirth too.
+    eng::Store& st = engine().store();
+    st.setInt("isqianghua01", isqianghua01);
+    st.setInt("isqianghua02", isqianghua02);
+    st.setInt("isqianghua03", isqianghua03);
+    st.setInt("isqianghua04", isqianghua04);
+    st.setInt("isqianghua05", isqianghua05);
+    st.setInt("wuqi", wuqi);
+    st.setInt("zhuanshengguaiwu", zhuanshengguaiwu);
+    st.setFloat("shuangbeishijian", time4);
+    st.setInt("guankancishu", guankancishu);
+    // The craft's own life steal: after a rebirth it is the rebirth's value,
+    // after a refusal it keeps what the shop sold since the last save.
+    if (Player* p = play.get()) st.setInt("playxixue", p->playXixue);
+    st.setInt("zhuanshengcishu", zhuanshengcishu);
+    st.setInt("zhuanshengcishu1", zhuanshengcishu1);
+    st.setInt("zhuan", zhuan);
+    show(zhuanshengsuo, true);
+    show(zhuanshengbut, true);
+}
+
+namespace {
+// A product held at the top of an int rather than wrapped into a negative
+// maximum that would kill the craft.
+int32_t saturated(int64_t v) {
+    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(v);
+}
+}  // namespace
+
+void ZidanButton::zhuanshengbaocun() {
+    const int32_t level = direndengji;
+    zhuanshengcishu1 = eng::wrapAdd(zhuanshengcishu1, 1);
+    const int32_t n = zhuanshengcishu1;
+    eng::Store& st = engine().store();
+
+    lvbaoshi = eng::wrapAdd(lvbaoshi, eng::toIntSat(static_cast<double>(level) * 1.5));
+    st.setInt("lvbaoshi", lvbaoshi);
+    if (Player* p = play.get()) {
+        p->playZongHp = saturated(int64_t{n} * n * 100 + 500);
+        st.setInt("playzonghp", p->playZongHp);
+        p->playXixue = eng::wrapAdd(eng::wrapMul(2, n), 2);
+        st.setInt("playxixue", p->playXixue);
+    }
+    toast(num(n) + "转成功！");
+
+    zhuanshengbaoshizhuanhuan = level;
+    invoke("zhuanshengxinxi", 0.4f);
+
+    // Rebirth-keep levels hold the enemy level up to their number.
+    direndengji = level > jinengzhuanshengbaoliu ? jinengzhuanshengbaoliu : eng::wrapSub(level, 1);
+    st.setInt("direndengji", direndengji);
+    show(zhuanshengsuo1, true);
+}
+
+void ZidanButton::zhuanshengxinxi() {
+    toast("获得宝石+" + num(eng::toIntSat(static_cast<double>(zhuanshengbaoshizhuanhuan) * 1.5)));
+}
+
+// ---------------------------------------------------------------- reincarnation
+
+void ZidanButton::Zhenshangmianban1000BT() {
+    if (direndengji >= kReincarnationLevel) {
+        show(zhenshang1000mianban, true);
+    } else {
+        shangdianfanhuiBut();
+        toast("怪等级不够1000");
+    }
+}
+
+void ZidanButton::Zhenshangfanhuibt() {
+    show(zhenshang1000mianban, false);
+    shangdianfanhuiBut();
+}
+
+void ZidanButton::Zhenshang1000bt() {
+    show(zhenshang1000mianban, false);
+    shangdianfanhuiBut();
+    if (direndengji < kReincarnationLevel || direndengji >= kReincarnationLevel2000) {
+        toast("怪等级不对，是不是要点2000档！");
+        return;
+    }
+    zhenshangcishu1000 = eng::wrapAdd(zhenshangcishu1000, 1);
+    zhuanshengzhenshang = eng::wrapAdd(zhuanshengzhenshang, eng::wrapMul(500, zhuanshengcishu1));
+    zhuanshengcishu = 0;
+    zhuanshengcishu1 = 0;
+    LunHui();
+}
+
+void ZidanButton::Zhenshang2000bt() {
+    show(zhenshang1000mianban, false);
+    shangdianfanhuiBut();
+    if (direndengji < kReincarnationLevel2000) {
+        toast("怪等级不对，是不是要点1000档！");
+        return;
+    }
+    zhuanshengzhenshang = eng::wrapAdd(zhuanshengzhenshang, eng::wrapMul(500, zhuanshengcishu1));
+    zhenshang2000 = eng::wrapAdd(zhenshang2000, eng::wrapMul(2, direndengji));
+    zhenshangcishu2000 = eng::wrapAdd(zhenshangcishu2000, 1);
+    zhuanshengcishu = 0;
+    zhuanshengcishu1 = 0;
+    LunHui();
+}
+
+// The save is cleared and written back in one commit (the engine's end of
+// frame), and the store takes nothing else until the new scene starts, so
+// the new scene reads exactly these keys and every other value is a new
+// game's.
+void ZidanButton::LunHui() {
+    eng::Store& st = engine().store();
+    st.deleteAll();
+    st.setFloat("playjingyan", playJingyan);
+    st.setInt("guankancishu", guankancishu);
+    lvbaoshi = eng::wrapAdd(eng::wrapAdd(eng::wrapMul(1500, guankancishu), eng::wrapMul(1000, zhenshangcishu1000)),
+                            eng::wrapMul(2000, zhenshangcishu2000));
+    st.setInt("lvbaoshi", lvbaoshi);
+    st.setInt("zhenshangcishu1000", zhenshangcishu1000);
+    st.setInt("zhenshangcishu2000", zhenshangcishu2000);
+    st.setInt("zhenshang2000", zhenshang2000);
+    st.setInt("playdengji", playDengji);
+    for (const SkillRule& s : kSkillRules) st.setInt(s.key, this->*s.points);
+    st.setInt("yiyongjinengdian", yiyongJinengdian);
+    st.setInt("zhuanshengzhenshang", zhuanshengzhenshang);
+    st.setInt("isliaojipanduan", isLiaojipanduan);
+    st.setInt("islingqumofazhen", isLingquMofazhen);
+    st.setFloat("shuangbeishijian", time4);
+    engine().loadSceneWithStoreHeld(kYouXijiemian);
+    engine().log().info("lunhui完成");
+}
+
+ZidanButton::Handlers ZidanButton::progressionHandlers() {
+    Handlers h = {
+        {"Jineng", &ZidanButton::Jineng},
+        {"JinengFanhui", &ZidanButton::JinengFanhui},
+        {"Chongzhijinengfangfa", &ZidanButton::Chongzhijinengfangfa},
+        {"zhuanshengBT", &ZidanButton::zhuanshengBT},
+        {"zhuanshengBT1", &ZidanButton::zhuanshengBT1},
+        {"zhuanshengbaocun", &ZidanButton::zhuanshengbaocun},
+        {"zhuanshengxinxi", &ZidanButton::zhuanshengxinxi},
+        {"Zhenshangmianban1000BT", &ZidanButton::Zhenshangmianban1000BT},
+        {"Zhenshangfanhuibt", &ZidanButton::Zhenshangfanhuibt},
+        {"Zhenshang1000bt", &ZidanButton::Zhenshang1000bt},
+        {"Zhenshang2000bt", &ZidanButton::Zhenshang2000bt},
+        {"LunHui", &ZidanButton::LunHui},
+    };
+    for (const SkillRule& s : kSkillRules) h.emplace_back(s.handler, s.add);
+    return h;
+}
