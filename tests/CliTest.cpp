@@ -45,13 +45,14 @@ protected:
     // Runs the binary with `args`, `input` on standard input, and an
     // environment of our own: TMPDIR and XDG_DATA_HOME inside the test folder,
     // no display.
-    Result run(std::vector<std::string> args, const std::string& input = "") {
+    Result run(std::vector<std::string> args, const std::string& input = "", std::vector<std::string> extraEnv = {}) {
         const fs::path in = dir / "stdin", out = dir / "stdout", err = dir / "stderr";
         std::ofstream(in, std::ios::binary) << input;
         std::vector<std::string> env = {"TMPDIR=" + (dir / "tmp").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
                                         "HOME=" + dir.string()};
         for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "FONTCONFIG_PATH"})
             if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         args.insert(args.begin(), IDLE_BINARY);
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
@@ -123,6 +124,9 @@ TEST_F(CliTest, BadArgumentsExitTwoWithAMessage) {
         {{"--headless", "--font", "x.ttf"}, "--font does not apply to --headless"},
         {{"--save", "a", "--save", "b", "--headless"}, "--save is given twice"},
         {{"script"}, "script needs a FILE"},
+        {{"save"}, "save needs export FILE or import FILE"},
+        {{"save", "export"}, "save export needs a FILE"},
+        {{"save", "import", "code.txt", "--seconds", "3"}, "--seconds does not apply to save import"},
         {{"--headless", "--net", "sometimes"}, "--net must be ok, offline or http-error, not 'sometimes'"},
         {{"--net", "ok"}, "--net does not apply to the window"},
         {{"--headless", "--probe-url", "https://example.com/"}, "--probe-url does not apply to --headless"},
@@ -267,4 +271,104 @@ TEST_F(CliTest, DamagedSaveIsToldOnTheFirstGameScreenOnce) {
     for (const auto& f : fs::directory_iterator(dir))
         keptAside |= f.path().filename().string().rfind("save.db.corrupt", 0) == 0;
     EXPECT_TRUE(keptAside);
+}
+
+TEST_F(CliTest, VersionSaysWhichBuild) {
+    Result r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("idleshooter ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("save codes version 1"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, SaveExportAndImportCarryEveryKey) {
+    const std::string a = (dir / "a.db").string(), b = (dir / "b.db").string(), code = (dir / "code.txt").string();
+    ASSERT_EQ(run({"script", "-", "--save", a}, "set-int jin 4321\nset-float shanghai -0\nset-int shanghai 5\n").status, 0);
+    ASSERT_EQ(run({"script", "-", "--save", b}, "set-int old 1\n").status, 0);
+
+    Result ex = run({"save", "export", code, "--save", a});
+    ASSERT_EQ(ex.status, 0) << ex.err;
+    EXPECT_EQ(ex.out, "idleshooter: exported 3 keys of " + a + " to " + code + "\n");
+    Result im = run({"save", "import", code, "--save", b});
+    ASSERT_EQ(im.status, 0) << im.err;
+    EXPECT_EQ(im.out, "idleshooter: imported 3 keys from " + code + " into " + b + "; the previous save is in " + b +
+                          ".previous.txt\n");
+    Result got = run({"script", "-", "--save", b}, "get jin\nget shanghai\nexpect get old = absent\n");
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.out, "int 4321\nint 5\n");
+    // The save before the import comes back from its backup.
+    ASSERT_EQ(run({"save", "import", b + ".previous.txt", "--save", b}).status, 0);
+    Result back = run({"script", "-", "--save", b}, "get jin\nget old\n");
+    EXPECT_EQ(back.out, "absent\nint 1\n");
+}
+
+TEST_F(CliTest, SaveCommandsThatCannotBeDoneExitOne) {
+    const std::string save = (dir / "s.db").string(), code = (dir / "code.txt").string();
+    ASSERT_EQ(run({"script", "-", "--save", save}, "set-int jin 7\n").status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;  // written to code.txt first; "-" leaves none
+        std::string message;
+    } cases[] = {
+        {{"save", "export", code, "--save", (dir / "none.db").string()}, "-",
+         "idleshooter: there is no save at " + (dir / "none.db").string() + " to export\n"},
+        {{"save", "export", (dir / "no" / "such" / "dir.txt").string(), "--save", save}, "-",
+         "idleshooter: cannot write " + (dir / "no" / "such" / "dir.txt").string() + ": No such file or directory\n"},
+        {{"save", "import", code, "--save", save}, "-",
+         "idleshooter: cannot read " + code + ": No such file or directory\n"},
+        {{"save", "import", code, "--save", save}, "jin=99\n",
+         "idleshooter: cannot import " + code + ": this is not a save code of this game: it does not start with "
+         "IDLESAVE; the save " + save + " is unchanged\n"},
+        {{"save", "import", code, "--save", save}, "IDLESAVE1.AAAAAA.00000000\n",
+         "idleshooter: cannot import " + code + ": the code is damaged (cut short or changed): the checksum does "
+         "not match; the save " + save + " is unchanged\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(code);
+        if (c.file != "-") std::ofstream(code) << c.file;
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(run({"script", "-", "--save", save}, "get jin\n").out, "int 7\n");
+    EXPECT_FALSE(fs::exists(save + ".previous.txt"));
+}
+
+TEST_F(CliTest, HeadlessWithoutASavePlaysATemporaryOne) {
+    Result r = run({"--headless", "--seconds", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("save: a fresh temporary one, gone after the run (--save PATH keeps it)\n"), std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fs::exists(dir / "data")) << "the player's own save was never touched";
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+TEST_F(CliTest, ScreenshotAfterSecondsHasPlayedFromTheStartButton) {
+    const std::string played = (dir / "played.db").string(), waiting = (dir / "waiting.db").string();
+    ASSERT_EQ(run({"--screenshot", (dir / "a.png").string(), "--seconds", "6", "--save", played}).status, 0);
+    ASSERT_EQ(run({"--screenshot", (dir / "b.png").string(), "--save", waiting}).status, 0);
+    Result p = run({"script", "-", "--save", played}, "get shadishu\nload\nframes 2\nshown KaiShiBUT\n");
+    EXPECT_NE(p.out.rfind("int ", 0), std::string::npos) << p.out;
+    EXPECT_NE(p.out.substr(0, 6), "int 0\n") << "kills were made and saved: " << p.out;
+    EXPECT_EQ(run({"script", "-", "--save", waiting}, "get shadishu\n").out, "absent\n");
+}
+
+TEST_F(CliTest, ErrorsAreSaidOnceAndOursComeFirst) {
+    const std::string png = (dir / "no" / "shot.png").string();
+    Result shot = run({"--screenshot", png});
+    EXPECT_EQ(shot.status, 2);
+    EXPECT_EQ(shot.err, "idleshooter: cannot write " + png + ": No such file or directory\n");
+
+    Result font = run({"--screenshot", (dir / "a.png").string(), "--font", (dir / "none.ttf").string()});
+    EXPECT_EQ(font.status, 2);
+    EXPECT_EQ(std::count(font.err.begin(), font.err.end(), '\n'), 1) << font.err;
+    const std::string fontName = (dir / "none.ttf").string();
+    EXPECT_EQ(font.err.find(fontName), font.err.rfind(fontName)) << "the font is named once: " << font.err;
+
+    // A display variable with no server behind it: our line alone.
+    Result window = run({}, "", {"DISPLAY=:97", "WAYLAND_DISPLAY=wayland-97", "XDG_RUNTIME_DIR=" + dir.string()});
+    EXPECT_EQ(window.status, 1);
+    EXPECT_EQ(window.err.rfind("idleshooter: no display", 0), 0u) << window.err;
+    EXPECT_EQ(std::count(window.err.begin(), window.err.end(), '\n'), 1) << window.err;
 }
