@@ -372,3 +372,26 @@ TEST_F(CliTest, ErrorsAreSaidOnceAndOursComeFirst) {
     EXPECT_EQ(window.err.rfind("idleshooter: no display", 0), 0u) << window.err;
     EXPECT_EQ(std::count(window.err.begin(), window.err.end(), '\n'), 1) << window.err;
 }
+
+TEST_F(CliTest, SubcommandsTakeTheWholeLinesOptionsAndHaveTheirOwnHelp) {
+    app::CliOptions opt;
+    std::string error;
+    ASSERT_TRUE(app::parseCli({"script", "-", "--save=s.db", "--seed", "7"}, opt, error)) << error;
+    EXPECT_EQ(opt.mode, app::CliOptions::Mode::Script);
+    EXPECT_EQ(opt.scriptFile, "-");
+    EXPECT_EQ(opt.savePath, "s.db");
+    EXPECT_EQ(opt.seed, 7u);
+    ASSERT_TRUE(app::parseCli({"--save", "s.db", "save", "import", "code.txt"}, opt, error)) << error;
+    EXPECT_EQ(opt.mode, app::CliOptions::Mode::SaveImport);
+    EXPECT_EQ(opt.codeFile, "code.txt");
+    EXPECT_EQ(opt.savePath, "s.db");
+    EXPECT_FALSE(app::parseCli({"save", "export", "a.txt", "b.txt"}, opt, error));
+    EXPECT_EQ(error, "unexpected argument 'b.txt'");
+    EXPECT_FALSE(app::parseCli({"--headless=yes"}, opt, error));
+    EXPECT_EQ(error, "--headless takes no value");
+
+    Result help = run({"save", "import", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: idleshooter save import"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("replace the save with the save code in FILE"), std::string::npos) << help.out;
+}
