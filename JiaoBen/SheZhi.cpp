@@ -26,6 +26,13 @@ std::string refusal(const eng::SaveReplace& r) {
     return std::string("导入失败") + kUnchanged;
 }
 
+// A path as the panel shows it: the folder and the file name on lines of
+// their own, so a long folder does not push the name out of the panel.
+std::string shownPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(0, slash + 1) + "\n" + path.substr(slash + 1);
+}
+
 }  // namespace
 
 void SheZhi::onCreate() { _shezhi = this; }
@@ -60,24 +67,24 @@ void SheZhi::daochu() {
         if (!toClipboard) engine().log().error("settings: cannot copy to the clipboard: " + clipWhy);
     }
     if (toFile)
-        tell("存档已导出到\n" + file + (toClipboard ? "\n并已复制到剪贴板" : ""));
+        tell("存档已导出到\n" + shownPath(file) + (toClipboard ? "\n并已复制到剪贴板" : ""));
     else if (toClipboard)
         tell("存档已复制到剪贴板\n（无法写入文件）");
     else
-        tell("导出失败：无法写入文件" + (file.empty() ? std::string() : "\n" + file));
+        tell("导出失败：无法写入文件" + (file.empty() ? std::string() : "\n" + shownPath(file)));
 }
 
 void SheZhi::daoruwenjian() {
     const std::string file = host ? host->codeFile : std::string();
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec)) {
-        tell("找不到存档代码文件" + (file.empty() ? std::string() : "\n" + file));
+        tell("找不到存档代码文件" + (file.empty() ? std::string() : "\n" + shownPath(file)));
         return;
     }
     std::string code, why;
     if (!eng::readTextFile(file, code, why)) {
         engine().log().error("settings: " + why);
-        tell("无法读取存档代码文件\n" + file);
+        tell("无法读取存档代码文件\n" + shownPath(file));
         return;
     }
     importCode(code);

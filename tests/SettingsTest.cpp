@@ -45,6 +45,7 @@ protected:
         fs::create_directories(dir_);
         save_ = (dir_ / "save.db").string();
         codeFile_ = (dir_ / "save-code.txt").string();
+        shownCodeFile_ = (dir_ / "").string() + "\nsave-code.txt";
         backup_ = save_ + ".previous.txt";
     }
     void TearDown() override {
@@ -102,6 +103,7 @@ protected:
 
     fs::path dir_;
     std::string save_, codeFile_, backup_;
+    std::string shownCodeFile_;  // as the panel shows it: the folder, then the name on its own line
     FakeClipboard clipboard_;
     std::unique_ptr<app::Session> session_;
 };
@@ -111,7 +113,7 @@ TEST_F(SettingsTest, ExportWritesTheSaveToTheFileAndTheClipboard) {
     EXPECT_FALSE(shown("jianqiebansuo")) << "the clipboard import is open with a clipboard";
     const std::vector<StoreEntry> before = store().entries();
     press("daochu");
-    EXPECT_EQ(text("shezhitishitext"), "存档已导出到\n" + codeFile_ + "\n并已复制到剪贴板");
+    EXPECT_EQ(text("shezhitishitext"), "存档已导出到\n" + shownCodeFile_ + "\n并已复制到剪贴板");
     std::string fromFile, err;
     ASSERT_TRUE(eng::readTextFile(codeFile_, fromFile, err)) << err;
     EXPECT_EQ(fromFile, clipboard_.text + "\n");
@@ -128,7 +130,7 @@ TEST_F(SettingsTest, WithoutAClipboardItsImportIsLocked) {
     EXPECT_FALSE(session_->press("daorujianqieban", why));
     EXPECT_NE(why.find("jianqiebansuo"), std::string::npos) << why;
     press("daochu");
-    EXPECT_EQ(text("shezhitishitext"), "存档已导出到\n" + codeFile_);
+    EXPECT_EQ(text("shezhitishitext"), "存档已导出到\n" + shownCodeFile_);
 }
 
 TEST_F(SettingsTest, RefusedImportsChangeNothing) {
@@ -140,7 +142,7 @@ TEST_F(SettingsTest, RefusedImportsChangeNothing) {
         std::optional<std::string> file;  // unset: no file at all
         std::string message;
     } cases[] = {
-        {"no file", std::nullopt, "找不到存档代码文件\n" + codeFile_},
+        {"no file", std::nullopt, "找不到存档代码文件\n" + shownCodeFile_},
         {"empty", std::string("\n"), "存档代码是空的，存档未改变"},
         {"foreign", std::string("jin=1\n"), "这不是本游戏的存档代码，存档未改变"},
         {"changed", flipped, "存档代码已损坏（不完整或被改动），存档未改变"},
