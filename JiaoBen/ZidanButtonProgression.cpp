@@ -4,7 +4,6 @@
 #include "JiaoBen/ZidanButton.h"
 
 #include <cstdint>
-#include <limits>
 
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ZidanButtonParts.h"
@@ -150,16 +149,6 @@ void ZidanButton::zhuanshengBT1() {
     show(zhuanshengbut, true);
 }
 
-namespace {
-// A product held at the top of an int rather than wrapped into a negative
-// maximum that would kill the craft.
-int32_t saturated(int64_t v) {
-    if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (v < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
-}  // namespace
-
 void ZidanButton::zhuanshengbaocun() {
     const int32_t level = direndengji;
     zhuanshengcishu1 = eng::wrapAdd(zhuanshengcishu1, 1);
@@ -169,7 +158,9 @@ void ZidanButton::zhuanshengbaocun() {
     lvbaoshi = eng::wrapAdd(lvbaoshi, eng::toIntSat(static_cast<double>(level) * 1.5));
     st.setInt("lvbaoshi", lvbaoshi);
     if (Player* p = play.get()) {
-        p->playZongHp = saturated(int64_t{n} * n * 100 + 500);
+        // Held at the top of an int rather than wrapped into a negative
+        // maximum that would kill the craft; a double holds any count's square.
+        p->playZongHp = eng::toIntSat(static_cast<double>(n) * n * 100 + 500);
         st.setInt("playzonghp", p->playZongHp);
         p->playXixue = eng::wrapAdd(eng::wrapMul(2, n), 2);
         st.setInt("playxixue", p->playXixue);

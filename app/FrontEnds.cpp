@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/LogOutput.h"
 #include "app/Script.h"
 #include "app/Session.h"
 #include "JiaoBen/Player.h"
@@ -117,6 +118,8 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     SessionOptions so = sessionOptions(opt);
     so.playerSave = true;
     so.clipboard = &window.clipboard();
+    // Nobody watches standard error behind a window: its warnings stay in a file too.
+    so.logFile = defaultLogFile(kAppName);
     so.probeUrl = opt.probeUrl;  // the only mode that goes online
     Session session;
     if (!session.open(so, err) || !session.loadGame(err)) return kExitError;
@@ -137,6 +140,7 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     eng::UiEvents ui(e);
     int status = window.run(e, ui, [&session](float dt) { session.run(1, dt); });
     e.quit();
+    if (!session.saved(err) && status == kExitOk) return kExitError;
     return status;
 }
 
@@ -196,7 +200,7 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
         << "player level (playdengji): " << storedValue(s, "playdengji") << '\n'
         << "ended: " << (player.aliveNow() ? "alive" : "dead") << '\n';
     if (std::string note = session.saveNote(); !note.empty()) out << "save note: " << note << '\n';
-    return kExitOk;
+    return session.saved(err) ? kExitOk : kExitError;
 }
 
 int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::ostream& err) {
@@ -241,7 +245,7 @@ int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::
         return kExitError;
     }
     out << "wrote " << opt.screenshotPath << " (" << width << "x" << height << ")\n";
-    return kExitOk;
+    return session.saved(err) ? kExitOk : kExitError;
 }
 
 int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std::ostream& err) {
@@ -270,6 +274,7 @@ int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std
     Script script(session.engine(), out, err, so);
     int status = script.run(*in);
     out.flush();
+    if (!session.saved(err) && status == kExitOk) return kExitError;
     return status;
 }
 

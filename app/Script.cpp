@@ -28,6 +28,35 @@ constexpr int64_t kMaxFrames = 100'000'000;
 constexpr int kDragPointer = 1;
 constexpr int kExitContinue = -1;
 
+// Script lines are short; longer ones, and NUL bytes, are not a script
+// (a binary file, /dev/zero) and are refused as soon as they are read.
+constexpr size_t kMaxLine = 4096;
+
+enum class LineRead { Line, End, TooLong, Nul, Failed };
+
+// std::getline with the refusals above, reading at most kMaxLine + 1
+// characters of a line.
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    for (;;) {
+        int c;
+        try {
+            c = buf ? buf->sbumpc() : std::char_traits<char>::eof();
+        } catch (...) {
+            return LineRead::Failed;
+        }
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return line.empty() ? LineRead::End : LineRead::Line;
+        }
+        if (c == '\n') return LineRead::Line;
+        if (c == '\0') return LineRead::Nul;
+        if (line.size() == kMaxLine) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
 struct Word {
     std::string text;
     size_t end = 0;  // offset just past the word in the line
@@ -506,14 +535,16 @@ int Script::run(std::istream& in) {
     // Nothing in a run may depend on when it happens.
     if (!impl_->e.clock().isSet()) impl_->e.clock().set(kFixedClock);
     std::string line;
-    while (std::getline(in, line)) {
+    for (;;) {
+        LineRead got = readLine(in, line);
+        if (got == LineRead::End) break;
         ++impl_->lineNo;
+        if (got == LineRead::TooLong)
+            return impl_->report("the line is longer than " + std::to_string(kMaxLine) + " characters");
+        if (got == LineRead::Nul) return impl_->report("the line holds a NUL byte");
+        if (got == LineRead::Failed) return impl_->report("cannot read the script");
         int status = impl_->runLine(line);
         if (status != kExitContinue) return status;
-    }
-    if (in.bad()) {
-        impl_->err << "cannot read the script past line " << impl_->lineNo << '\n';
-        return kExitError;
     }
     impl_->out.flush();
     return kExitOk;

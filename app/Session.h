@@ -25,7 +25,8 @@ namespace app {
 inline constexpr const char* kStartButton = "KaiShiBUT";
 
 // A fresh save in a new folder under $TMPDIR (or /tmp); the folder goes, with
-// everything the store put beside the file, when this object does.
+// everything the store put beside the file, when this object does, and also
+// when the process is stopped by SIGINT or SIGTERM.
 class TempSave {
 public:
     TempSave() = default;
@@ -52,6 +53,8 @@ struct SessionOptions {
     // The clipboard the settings may use; it must outlive the session. Null:
     // none (every run without a window).
     eng::Clipboard* clipboard = nullptr;
+    // Where the log's warnings and errors also go, besides the error stream.
+    std::optional<std::string> logFile;
     // How every web request ends, with nothing sent. Unset: the real network.
     std::optional<net::Outcome> net;
     // The page that tells whether the network works (default: ProbeSettings).
@@ -71,11 +74,13 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens the save and hands it to the engine, seeds the random generator,
-    // sets the clock and registers the game scene with what its settings may
-    // use (the clipboard, and save-code.txt beside the save). A save the store had to
-    // mend is told on `err` and the run goes on; false with a message on
-    // `err` when the save cannot be used at all.
+    // Sends the log's warnings and errors to `err` (which must outlive the
+    // session), opens the save and hands it to the engine, seeds the random
+    // generator, sets the clock and registers the game scene with what its
+    // settings may use (the clipboard, and save-code.txt beside the save). A
+    // save the store had to mend is told on `err` and the run goes on; false
+    // with a message on `err` when the save cannot be used at all (another
+    // game holds it, say).
     bool open(const SessionOptions& opt, std::ostream& err);
 
     eng::Engine& engine() { return engine_; }
@@ -98,6 +103,10 @@ public:
     // What the player is told about a save the store had to mend; empty when
     // it opened cleanly.
     std::string saveNote();
+
+    // Commits what is pending; false with a message on `err` when the last
+    // commit failed, so the game is not saved (the front end exits non-zero).
+    bool saved(std::ostream& err);
 
 private:
     TempSave temp_;  // declared first: the store is closed before its folder goes

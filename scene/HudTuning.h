@@ -133,6 +133,11 @@ inline constexpr Rect kStartButton{330, 1180, 410, 150};
 inline constexpr Rect kToastSpawner{40, 1270, 1000, 110};
 inline constexpr eng::Vec2 kToastSize{1000, 110};
 
+// The warning while the game cannot be saved: between the boss and multiplier
+// buttons, over everything else.
+inline constexpr Rect kSaveWarning{310, 1490, 440, 115};
+inline constexpr Color kSaveWarningBg = Color::rgb(150, 25, 25, 240);
+
 // ---------------------------------------------------------------- bottom
 
 inline constexpr Rect kBottomBar{0, 0, 1080, 620};

@@ -502,6 +502,25 @@ TEST_F(ProgressionTest, SixRebirthsAreFreeAndTheSeventhCostsSixHundredGems) {
     EXPECT_EQ(player->playXixue, 16);
 }
 
+// n × n × 100 + 500 maximum hit points; past what an int holds, the most it
+// holds, never a wrapped negative maximum, however large the saved count.
+TEST_F(ProgressionTest, RebirthHitPointsHoldAtTheTopOfAnInt) {
+    struct Case {
+        int32_t rebirthsBefore, zongHp;
+    };
+    const Case cases[] = {
+        {0, 600}, {4633, 2147396100}, {4634, INT32_MAX}, {1000000000, INT32_MAX}, {INT32_MAX - 1, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rebirthsBefore);
+        zb->zhuanshengcishu1 = c.rebirthsBefore;
+        zb->direndengji = 100;
+        call("zhuanshengbaocun");
+        EXPECT_EQ(player->playZongHp, c.zongHp);
+        EXPECT_EQ(store().getInt("playzonghp", -1), c.zongHp);
+    }
+}
+
 // The refused paid rebirth writes its keys all the same; the life steal it
 // writes is the craft's own, so what the shop sold survives a quick restart.
 TEST_F(ProgressionTest, RefusedPaidRebirthKeepsTheLifeStealBoughtSince) {

@@ -370,6 +370,34 @@ TEST_F(ScriptTest, CrlfLinesAreRead) {
     EXPECT_EQ(queries("text Status\r\nexpect count Enemy = 3\r\n"), "ready\n");
 }
 
+TEST_F(ScriptTest, HostileInputIsRefusedAtItsLine) {
+    const struct {
+        std::string script;
+        const char* err;
+    } cases[] = {
+        {std::string("set-int a 1\nget jin\0zz\nset-int after 1\n", 32), "line 2: the line holds a NUL byte"},
+        {std::string(1, '\0'), "line 1: the line holds a NUL byte"},
+        {"# " + std::string(5000, 'x') + "\nset-int after 1\n", "line 1: the line is longer than 4096 characters"},
+        {"set-int a 1\n" + std::string(50'000'000, 'y'), "line 2: the line is longer than 4096 characters"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = run(c.script);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string(c.err) + "\n");
+        EXPECT_FALSE(e.store().hasInt("after")) << c.err;
+    }
+    // The longest line allowed is read whole.
+    EXPECT_EQ(run("#" + std::string(4095, ' ') + "\nset-int after 1\n").status, 0);
+    EXPECT_TRUE(e.store().hasInt("after"));
+
+    std::ifstream zero("/dev/zero", std::ios::binary);
+    ASSERT_TRUE(zero);
+    std::ostringstream out, err;
+    Script s(e, out, err);
+    EXPECT_EQ(s.run(zero), 2);
+    EXPECT_EQ(err.str(), "line 1: the line holds a NUL byte\n");
+}
+
 TEST_F(ScriptTest, ScreenshotWritesAPngOfTheOptionSize) {
     const std::string path = ::testing::TempDir() + "script-shot.png";
     std::remove(path.c_str());

@@ -62,14 +62,13 @@ protected:
         so.clock = app::kFixedClock;
         so.net = net::Outcome::Success;
         if (clipboard) so.clipboard = &clipboard_;
-        std::ostringstream err;
-        ASSERT_TRUE(session_->open(so, err)) << err.str();
+        ASSERT_TRUE(session_->open(so, err_)) << err_.str();
         eng::Store& s = store();
         s.setInt("jin", 900);
         s.setInt("direndengji", 3);
         s.setFloat("shanghai", 2.5f);
         ASSERT_TRUE(s.commit());
-        ASSERT_TRUE(session_->loadGame(err)) << err.str();
+        ASSERT_TRUE(session_->loadGame(err_)) << err_.str();
         session_->run(1);
         press("shezhiBT");
         ASSERT_TRUE(shown("shezhimianban"));
@@ -105,6 +104,7 @@ protected:
     std::string save_, codeFile_, backup_;
     std::string shownCodeFile_;  // as the panel shows it: the folder, then the name on its own line
     FakeClipboard clipboard_;
+    std::ostringstream err_;  // the session's log goes here: it outlives the session
     std::unique_ptr<app::Session> session_;
 };
 
