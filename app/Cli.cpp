@@ -45,7 +45,7 @@ const char* modeName(CliOptions::Mode m) {
 // own strict parsers so a typo gets one message in our words.
 struct Raw {
     bool headless = false, version = false;
-    std::string screenshot, seconds, save, seed, font, size, net, probeUrl;
+    std::string screenshot, seconds, save, seed, font, size, net, probeUrl, scene;
     std::string scriptFile, codeFile;
 };
 
@@ -68,13 +68,13 @@ struct Parser {
             "An idle shooter: play in a window (the default), run it headless, take a screenshot, run a "
             "scenario script, or carry the save as a save code.");
         app.footer(std::string("modes:\n"
-                               "  idleshooter [--save PATH] [--seed N] [--font PATH] [--probe-url URL]\n"
+                               "  idleshooter [--save PATH] [--seed N] [--font PATH] [--probe-url URL] [--scene NAME]\n"
                                "      play in a window (the default save unless --save)\n"
                                "  idleshooter --headless [--seconds S] [--save PATH] [--seed N] [--net OUTCOME]\n"
                                "      press start and play S seconds (default 600) as fast as possible, then\n"
                                "      print a summary (a fresh temporary save unless --save)\n"
                                "  idleshooter --screenshot PATH [--seconds S] [--size WxH] [--save PATH] [--seed N]\n"
-                               "              [--font PATH]\n"
+                               "              [--font PATH] [--scene NAME]\n"
                                "      write the screen as a PNG of 540x960 unless --size: the start screen, or\n"
                                "      with S above 0 after pressing start and playing S seconds (a fresh save\n"
                                "      unless --save)\n"
@@ -114,6 +114,7 @@ struct Parser {
               std::string("the http:// or https:// page fetched on return to tell whether the network works "
                           "(default: ") +
                   net::ProbeSettings::kDefaultUrl + ")");
+        value("--scene", raw.scene, "NAME", "the scene to show instead of the game (Shipin: the advertising test panel)");
         for (CLI::Option* flag : {version, headless}) flag->disable_flag_override();
 
         script = app.add_subcommand("script", "run a scenario script FILE (- reads standard input)");
@@ -275,6 +276,7 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
         }
         opt.net = o;
     }
+    if (given("--scene")) opt.scene = raw.scene;
     if (given("--probe-url")) {
         if (raw.probeUrl.rfind("https://", 0) != 0 && raw.probeUrl.rfind("http://", 0) != 0) {
             error = "--probe-url must be an http:// or https:// address, not '" + raw.probeUrl + "'";
@@ -295,7 +297,8 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
            only(opt.fontPath.has_value(), "--font", {M::Window, M::Screenshot, M::Script}) &&
            only(opt.seed.has_value(), "--seed", {M::Window, M::Headless, M::Screenshot, M::Script}) &&
            only(opt.net.has_value(), "--net", {M::Headless}) &&
-           only(opt.probeUrl.has_value(), "--probe-url", {M::Window});
+           only(opt.probeUrl.has_value(), "--probe-url", {M::Window}) &&
+           only(opt.scene.has_value(), "--scene", {M::Window, M::Screenshot});
 }
 
 int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {

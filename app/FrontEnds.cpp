@@ -121,8 +121,11 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     // Nobody watches standard error behind a window: its warnings stay in a file too.
     so.logFile = defaultLogFile(kAppName);
     so.probeUrl = opt.probeUrl;  // the only mode that goes online
+    // The player ends each advert on its card; the publisher's settings are the player's.
+    so.adsMode = ads::SimulatedAds::Mode::Manual;
+    so.playerAdSettings = true;
     Session session;
-    if (!session.open(so, err) || !session.loadGame(err)) return kExitError;
+    if (!session.open(so, err) || !session.loadScene(opt.scene.value_or(""), err)) return kExitError;
     eng::Engine& e = session.engine();
 
     if (!window.renderer().ok()) {
@@ -218,7 +221,7 @@ int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::
         }
         err << kAppName << ": the screenshot has no text: " << renderer.error() << '\n';
     }
-    if (!session.loadGame(err)) return kExitError;
+    if (!session.loadScene(opt.scene.value_or(""), err)) return kExitError;
     // Seconds of play are played as the headless run plays them: start
     // pressed, and again after a death. None: the start screen.
     const int64_t frames = framesFor(opt.seconds.value_or(kScreenshotSeconds));
@@ -266,6 +269,7 @@ int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std
     if (!session.open(sessionOpt, err)) return kExitError;
     ScriptOptions so;
     so.web = session.fixedWeb();
+    so.ads = session.ads();
     if (opt.fontPath) so.fontPath = *opt.fontPath;
     if (opt.size) {
         so.shotWidth = opt.size->first;

@@ -14,11 +14,14 @@
 #include <ostream>
 #include <vector>
 
+#include "app/AdvertCard.h"
 #include "app/LogOutput.h"
+#include "platform/ads/AdSettings.h"
 #include "platform/net/CurlWeb.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
+#include "scene/ShipinScene.h"
 
 namespace app {
 
@@ -158,16 +161,39 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
         web_ = std::make_unique<net::CurlWeb>(engine_);
     }
     if (opt.probeUrl) web_->probe.url = *opt.probeUrl;
+    ads_ = std::make_unique<ads::SimulatedAds>(engine_, opt.adsMode);
+    ads_->setPresenter([this](const ads::SimulatedAds::Screen& s) { presentAdverts(engine_, s); });
+    if (opt.playerAdSettings) {
+        ads::SettingsLoad load = ads::loadSettings(kAppName, [](const char* name) -> std::optional<std::string> {
+            const char* v = std::getenv(name);
+            return v ? std::optional<std::string>(v) : std::nullopt;
+        });
+        // Without settings the game plays on with no adverts.
+        if (!load.problem.empty()) err << kAppName << ": " << load.problem << "; no adverts this run\n";
+        ads_->settings = load.settings;
+    } else {
+        ads_->settings = ads::developmentSettings();
+    }
     SheZhiHost host;
     host.clipboard = opt.clipboard;
     host.codeFile = (std::filesystem::path(path).parent_path() / kCodeFile).string();
     scene::registerGameScene(engine_, std::move(host));
+    scene::registerShipinScene(engine_);
     return true;
 }
 
 bool Session::loadGame(std::ostream& err) {
     if (!engine_.hasScene(scene::kGameScene) || !engine_.loadSceneNow(scene::kGameScene)) {
         err << kAppName << ": the game scene " << scene::kGameScene << " is not in this build yet\n";
+        return false;
+    }
+    return true;
+}
+
+bool Session::loadScene(const std::string& name, std::ostream& err) {
+    if (name.empty()) return loadGame(err);
+    if (!engine_.hasScene(name) || !engine_.loadSceneNow(name)) {
+        err << kAppName << ": no scene named " << name << '\n';
         return false;
     }
     return true;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/net/Web.h"
@@ -59,6 +60,11 @@ struct SessionOptions {
     std::optional<net::Outcome> net;
     // The page that tells whether the network works (default: ProbeSettings).
     std::optional<std::string> probeUrl;
+    // How the simulated advertising network ends its showings.
+    ads::SimulatedAds::Mode adsMode = ads::SimulatedAds::Mode::Auto;
+    // The publisher's advertising settings from the player's config folder
+    // and environment; otherwise the built-in development settings.
+    bool playerAdSettings = false;
 };
 
 // Called after each frame with the number of frames run so far.
@@ -87,9 +93,13 @@ public:
     // The web service that decides every outcome itself, when the session
     // has one instead of the real network.
     net::FixedWeb* fixedWeb() { return fixedWeb_; }
+    // Our advertising network, drawn over the game as advert cards.
+    ads::SimulatedAds* ads() { return ads_.get(); }
 
     // Loads the game scene now; false with a message when this build has none.
     bool loadGame(std::ostream& err);
+    // Loads the scene `name` now (the game's when empty); false with a message when there is none.
+    bool loadScene(const std::string& name, std::ostream& err);
     // Presses the start button as a player would; false with a message when no
     // shown start button took the click.
     bool pressStart(std::ostream& err);
@@ -113,6 +123,7 @@ private:
     eng::Engine engine_;
     std::unique_ptr<net::Web> web_;  // goes before the engine it posts to
     net::FixedWeb* fixedWeb_ = nullptr;
+    std::unique_ptr<ads::SimulatedAds> ads_;  // goes before the engine too
 };
 
 }  // namespace app

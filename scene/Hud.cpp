@@ -598,6 +598,22 @@ void buildSettings(Engine& e, const Node& canvas, const Node& layer) {
     confirm.obj->setActive(false);
 }
 
+// Each advert button chooses its reward kind in the scene; the manager adds
+// the play handler itself when it is made.
+void bindAdvertSetters(ZidanButton& zb) {
+    const std::pair<Ref<Button> ZidanButton::*, void (ZidanButton::*)()> setters[] = {
+        {&ZidanButton::loadRewardVideoVerticalButton, &ZidanButton::Shipinpanduan1},
+        {&ZidanButton::shuangbeiziyuanbut, &ZidanButton::Shipinpanduan2},
+        {&ZidanButton::wubei, &ZidanButton::Wubeijiangli},
+        {&ZidanButton::fuhuo1bt, &ZidanButton::Fuhuojiangli},
+        {&ZidanButton::chongzhijinengbt, &ZidanButton::ChongzhiJineng},
+        {&ZidanButton::chongzhi1000bt, &ZidanButton::Chongzhi1000},
+        {&ZidanButton::chongzhi2000bt, &ZidanButton::Chongzhi2000},
+    };
+    for (const auto& [field, setter] : setters)
+        if (Button* b = (zb.*field).get()) bind({{&b->gameObject(), {}}, b}, zb, setter);
+}
+
 // The toast template: a dark strip with one line of text.
 Template toastTemplate() {
     return Template("xinxx", [](GameObject& root) {
@@ -661,6 +677,7 @@ void buildHud(Engine& e) {
     buildOffline(e, layer, zb);
     buildDeath(e, layer, zb);
     buildToasts(e, layer);
+    bindAdvertSetters(zb);
     buildSettings(e, canvas, layer);
 }
 

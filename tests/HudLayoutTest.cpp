@@ -197,12 +197,10 @@ TEST_F(HudLayoutTest, BoundButtonsCallTheirHandlers) {
     zb->jinbishu = 0;
     events.clickAt(obj("zidan02"));
     EXPECT_EQ(zb->zidanshanghaihuafei, 4);
-    // Panels of features still to come carry no behaviour yet.
-    for (const char* name : {"fuhuo1bt"})
-        EXPECT_EQ(obj(name).getComponent<eng::Button>()->listenerCount(), 0u) << name;
-    // Advert buttons wait for their videos.
-    for (const char* name : {"loadRewardVideoVerticalButton", "chongzhijinengbt", "chongzhi1000bt", "chongzhi2000bt"})
-        EXPECT_EQ(obj(name).getComponent<eng::Button>()->listenerCount(), 0u) << name;
+    // Each advert button chooses its reward kind and plays the video.
+    for (const char* name : {"loadRewardVideoVerticalButton", "shuangbeiziyuanbut", "wubei", "fuhuo1bt",
+                             "chongzhijinengbt", "chongzhi1000bt", "chongzhi2000bt"})
+        EXPECT_EQ(obj(name).getComponent<eng::Button>()->listenerCount(), 2u) << name;
 }
 
 // The shop, the skills and reincarnation: while one is open a touch anywhere
