@@ -28,14 +28,12 @@ void ZidanButton::onCreate() {
     if (eng::GameObject* o = e.find("player")) play = o->getComponent<Player>();
     if (eng::GameObject* o = e.find("boss1")) bo1 = o->getComponent<Boss1>();
     if (eng::GameObject* o = e.find("lixian")) lixian = o->getComponent<LiXian>();
-    // The advert buttons get their play listener together with the
-    // advertising service; until then they carry only what the scene binds.
+    bindAdvertButtons();
 }
 
 void ZidanButton::onStart() {
     loadSavedState();
-    // The first rewarded video is requested here once the advertising
-    // service exists.
+    if (!rewardVideoAd) LoadRewardVideoAd(false);
     if (ShuaXin* s = ShuaXin::shuaxindanli()) s->isBoss = false;
 }
 
@@ -106,7 +104,7 @@ const eng::ClassInfo& ZidanButton::classInfo() const {
     static const eng::ClassInfo info = [] {
         Handlers all;
         for (Handlers (*part)() : {&frameHandlers, &upgradeHandlers, &weaponHandlers, &fightHandlers,
-                                   &offlineHandlers, &shopHandlers, &progressionHandlers}) {
+                                   &offlineHandlers, &shopHandlers, &progressionHandlers, &advertHandlers}) {
             Handlers h = part();
             all.insert(all.end(), h.begin(), h.end());
         }

@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "platform/core/Engine.h"
 #include "scene/GameScene.h"
+#include "platform/ads/SimulatedAds.h"
 #include "platform/core/Numbers.h"
 #include "platform/net/Web.h"
 #include "platform/render/Render.h"
@@ -231,7 +232,20 @@ struct Script::Impl {
         opt.web->setOutcome(o);
         return true;
     }
-    bool cmdAds(const Args&, std::string&) { return fail("the advertising service is not available yet"); }
+    bool cmdAds(const Args& a, std::string&) {
+        ads::SimulatedAds::Mode m{};
+        if (!ads::SimulatedAds::modeFromName(a[0], m)) return fail("ads takes auto, manual or off, not " + a[0]);
+        if (!opt.ads) return fail("this run has no scripted advertising network");
+        opt.ads->setMode(m);
+        return true;
+    }
+    bool cmdAd(const Args& a, std::string&) {
+        ads::SimulatedAds::Ending how{};
+        if (!ads::SimulatedAds::endingFromName(a[0], how)) return fail("ad takes reward, close, skip or error, not " + a[0]);
+        if (!opt.ads) return fail("this run has no scripted advertising network");
+        if (!opt.ads->endVideo(how)) return fail("no video is showing");
+        return true;
+    }
     bool cmdSetInt(const Args& a, std::string&) {
         int32_t v = 0;
         if (!parseInt32(a[1], v)) return fail("not a 32-bit whole number: " + a[1]);
@@ -348,7 +362,7 @@ struct Script::Impl {
         if (!renderer->ok() && !opt.fontPath.empty()) return fail("cannot use the font: " + renderer->error());
         renderer->render(e, opt.shotWidth, opt.shotHeight);
         std::string why;
-        if (!renderer->writePng(a[0], &why)) return fail("cannot write " + a[0] + ": " + why);
+        if (!renderer->writePng(a[0], &why)) return fail(why);  // it names the file
         return true;
     }
 
@@ -445,7 +459,7 @@ const std::vector<Script::Impl::Command>& Script::Impl::commands() {
         {"clock", false, 1, 1, "clock UNIX", &I::cmdClock},
         {"net", false, 1, 1, "net ok|offline|http-error", &I::cmdNet},
         {"ads", false, 1, 1, "ads auto|manual|off", &I::cmdAds},
-        {"ad", false, 1, 1, "ad reward|close|skip|error", &I::cmdAds},
+        {"ad", false, 1, 1, "ad reward|close|skip|error", &I::cmdAd},
         {"set-int", false, 2, 2, "set-int KEY V", &I::cmdSetInt},
         {"set-float", false, 2, 2, "set-float KEY V", &I::cmdSetFloat},
         {"delete-all", false, 0, 0, "delete-all", &I::cmdDeleteAll},

@@ -14,15 +14,21 @@
 #include <ostream>
 #include <vector>
 
+#include "app/AdvertCard.h"
 #include "app/LogOutput.h"
+#include "platform/ads/AdSettings.h"
 #include "platform/net/CurlWeb.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
+#include "scene/ShipinScene.h"
 
 namespace app {
 
 namespace {
+
+// Where the settings write and read save codes, beside the save.
+constexpr const char* kCodeFile = "save-code.txt";
 
 // The folder of the newest live TempSave, for the signal handler.
 char g_tempDir[4096];
@@ -134,9 +140,12 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
     // its warnings and errors, on `err` already, say why a file cannot be used.
     engine_.log().take();
     std::unique_ptr<eng::Store> store = eng::Store::open(path, engine_.log());
-    engine_.log().take();
+    const std::vector<eng::Log::Line> said = engine_.log().take();
     if (!store) {
-        err << kAppName << ": cannot use the save file " << path << '\n';
+        // Each error of the store names the file; the reason is said once.
+        bool told = false;
+        for (const eng::Log::Line& l : said) told = told || l.error;
+        if (!told) err << kAppName << ": cannot use the save file " << path << '\n';
         return false;
     }
     engine_.setStore(std::move(store));
@@ -152,13 +161,39 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
         web_ = std::make_unique<net::CurlWeb>(engine_);
     }
     if (opt.probeUrl) web_->probe.url = *opt.probeUrl;
-    scene::registerGameScene(engine_);
+    ads_ = std::make_unique<ads::SimulatedAds>(engine_, opt.adsMode);
+    ads_->setPresenter([this](const ads::SimulatedAds::Screen& s) { presentAdverts(engine_, s); });
+    if (opt.playerAdSettings) {
+        ads::SettingsLoad load = ads::loadSettings(kAppName, [](const char* name) -> std::optional<std::string> {
+            const char* v = std::getenv(name);
+            return v ? std::optional<std::string>(v) : std::nullopt;
+        });
+        // Without settings the game plays on with no adverts.
+        if (!load.problem.empty()) err << kAppName << ": " << load.problem << "; no adverts this run\n";
+        ads_->settings = load.settings;
+    } else {
+        ads_->settings = ads::developmentSettings();
+    }
+    SheZhiHost host;
+    host.clipboard = opt.clipboard;
+    host.codeFile = (std::filesystem::path(path).parent_path() / kCodeFile).string();
+    scene::registerGameScene(engine_, std::move(host));
+    scene::registerShipinScene(engine_);
     return true;
 }
 
 bool Session::loadGame(std::ostream& err) {
     if (!engine_.hasScene(scene::kGameScene) || !engine_.loadSceneNow(scene::kGameScene)) {
         err << kAppName << ": the game scene " << scene::kGameScene << " is not in this build yet\n";
+        return false;
+    }
+    return true;
+}
+
+bool Session::loadScene(const std::string& name, std::ostream& err) {
+    if (name.empty()) return loadGame(err);
+    if (!engine_.hasScene(name) || !engine_.loadSceneNow(name)) {
+        err << kAppName << ": no scene named " << name << '\n';
         return false;
     }
     return true;

@@ -16,7 +16,9 @@
 #include <string>
 
 #include "app/App.h"
+#include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/net/Web.h"
 
 namespace app {
@@ -49,12 +51,20 @@ struct SessionOptions {
     // Where the device clock starts; it then moves only with the frames run.
     // Unset: the real clock.
     std::optional<double> clock;
+    // The clipboard the settings may use; it must outlive the session. Null:
+    // none (every run without a window).
+    eng::Clipboard* clipboard = nullptr;
     // Where the log's warnings and errors also go, besides the error stream.
     std::optional<std::string> logFile;
     // How every web request ends, with nothing sent. Unset: the real network.
     std::optional<net::Outcome> net;
     // The page that tells whether the network works (default: ProbeSettings).
     std::optional<std::string> probeUrl;
+    // How the simulated advertising network ends its showings.
+    ads::SimulatedAds::Mode adsMode = ads::SimulatedAds::Mode::Auto;
+    // The publisher's advertising settings from the player's config folder
+    // and environment; otherwise the built-in development settings.
+    bool playerAdSettings = false;
 };
 
 // Called after each frame with the number of frames run so far.
@@ -72,19 +82,24 @@ public:
 
     // Sends the log's warnings and errors to `err` (which must outlive the
     // session), opens the save and hands it to the engine, seeds the random
-    // generator, sets the clock and registers the game scene. A save the
-    // store had to mend is told on `err` and the run goes on; false with a
-    // message on `err` when the save cannot be used at all (another game
-    // holds it, say).
+    // generator, sets the clock and registers the game scene with what its
+    // settings may use (the clipboard, and save-code.txt beside the save). A
+    // save the store had to mend is told on `err` and the run goes on; false
+    // with a message on `err` when the save cannot be used at all (another
+    // game holds it, say).
     bool open(const SessionOptions& opt, std::ostream& err);
 
     eng::Engine& engine() { return engine_; }
     // The web service that decides every outcome itself, when the session
     // has one instead of the real network.
     net::FixedWeb* fixedWeb() { return fixedWeb_; }
+    // Our advertising network, drawn over the game as advert cards.
+    ads::SimulatedAds* ads() { return ads_.get(); }
 
     // Loads the game scene now; false with a message when this build has none.
     bool loadGame(std::ostream& err);
+    // Loads the scene `name` now (the game's when empty); false with a message when there is none.
+    bool loadScene(const std::string& name, std::ostream& err);
     // Presses the start button as a player would; false with a message when no
     // shown start button took the click.
     bool pressStart(std::ostream& err);
@@ -108,6 +123,7 @@ private:
     eng::Engine engine_;
     std::unique_ptr<net::Web> web_;  // goes before the engine it posts to
     net::FixedWeb* fixedWeb_ = nullptr;
+    std::unique_ptr<ads::SimulatedAds> ads_;  // goes before the engine too
 };
 
 }  // namespace app

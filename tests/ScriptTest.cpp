@@ -482,6 +482,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"load", "line 3: load: no scene named YouXijiemian"},
         ErrorCase{"load Elsewhere", "line 3: load: no scene named Elsewhere"},
         ErrorCase{"net maybe", "line 3: net: net takes ok, offline or http-error, not maybe"},
-        ErrorCase{"ads manual", "line 3: ads: the advertising service is not available yet"},
-        ErrorCase{"ad reward", "line 3: ad: the advertising service is not available yet"},
+        ErrorCase{"ads manual", "line 3: ads: this run has no scripted advertising network"},
+        ErrorCase{"ads sometimes", "line 3: ads: ads takes auto, manual or off, not sometimes"},
+        ErrorCase{"ad reward", "line 3: ad: this run has no scripted advertising network"},
+        ErrorCase{"ad twice", "line 3: ad: ad takes reward, close, skip or error, not twice"},
         ErrorCase{"quit\ntext Status", "line 4: nothing may follow quit (text)"}));
