@@ -15,7 +15,7 @@ constexpr int32_t kKillReward = 100;
 constexpr int32_t kCoinReward = 1000000;
 constexpr int32_t kGemReward = 100;
 constexpr int32_t kTopLevel = 60;        // above it the level falls back here
-constexpr int32_t kAllowanceCap = 50;
+constexpr int32_t kAllowanceCap = ShuaXin::kNumCeiling;
 constexpr int32_t kAllowanceStep = 2;
 constexpr const char* kDeathToast = "杀敌数+100，金币+一百万，宝石+100，刷怪量+2";
 

@@ -1,5 +1,7 @@
 #include "JiaoBen/ShuaXin.h"
 
+#include <algorithm>
+
 #include "JiaoBen/DiRen.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/Store.h"
@@ -9,7 +11,10 @@ eng::LiveInstance<ShuaXin> ShuaXin::_shuaxin;
 
 void ShuaXin::onCreate() { _shuaxin = this; }
 
-void ShuaXin::onStart() { Num = engine().store().getInt("guaiwushuliang", 2); }
+void ShuaXin::onStart() {
+    // Below 0 no enemy would ever come: also out of what the game can play.
+    Num = std::clamp(engine().store().getInt("guaiwushuliang", 2), 0, kNumCeiling);
+}
 
 void ShuaXin::shuaxinsudu() {
     if (static_cast<double>(shuadijiange) > kIntervalFloor) {

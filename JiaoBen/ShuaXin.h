@@ -13,6 +13,9 @@ public:
     eng::Template dir, dir1, dir2;  // the three enemy kinds
     eng::ObjectRef shuaxin, shuaxin1, shuaxin2, shuaxin3, shuaxin4, shuaxin5, shuaxin6, shuaxin7, shuaxin8,
         shuaxin9;  // spawn points 0..9
+    // Boss kills raise `Num` by 2 up to this; a saved value above it (only a
+    // damaged or edited save holds one) is read as it.
+    static constexpr int32_t kNumCeiling = 50;
     int32_t Num = 0;
     int32_t Num1 = 0;
     float timer = 0;

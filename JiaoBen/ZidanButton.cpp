@@ -27,14 +27,12 @@ void ZidanButton::onCreate() {
     if (eng::GameObject* o = e.find("player")) play = o->getComponent<Player>();
     bo1 = e.find("boss1");
     if (eng::GameObject* o = e.find("lixian")) lixian = o->getComponent<LiXian>();
-    // The advert buttons get their play listener together with the
-    // advertising service; until then they carry only what the scene binds.
+    bindAdvertButtons();
 }
 
 void ZidanButton::onStart() {
     loadSavedState();
-    // The first rewarded video is requested here once the advertising
-    // service exists.
+    if (!rewardVideoAd) LoadRewardVideoAd(false);
     if (ShuaXin* s = ShuaXin::shuaxindanli()) s->isBoss = false;
 }
 
@@ -46,15 +44,15 @@ void ZidanButton::loadSavedState() {
 
     if (FaSheQi* f = FaSheQi::fasheqidanli()) {
         f->zisuhuafei = st.getInt("zisuhuafei", 10);
-        f->fashejiange = st.getFloat("fashejiange", 0.5f);
+        f->fashejiange = st.getFiniteFloat("fashejiange", 0.5f);
     }
     if (ShuaXin* s = ShuaXin::shuaxindanli()) {
         s->shuadihuafei = st.getInt("shuadihuafei", 500);
-        s->shuadijiange = st.getFloat("shuadijiange", 0.2f);
+        s->shuadijiange = st.getFiniteFloat("shuadijiange", 0.2f);
     }
 
     zidanshanghaihuafei = st.getInt("shanghaihuafei", 4);
-    zidanshanghaiZhuanhuan = st.getFloat("shanghai", 2.0f);
+    zidanshanghaiZhuanhuan = st.getFiniteFloat("shanghai", 2.0f);
     direndengji = st.getInt("direndengji", 1);
     lvbaoshi = st.getInt("lvbaoshi", 5000);
     zhuanshengcishu = st.getInt("zhuanshengcishu", 0);
@@ -62,8 +60,8 @@ void ZidanButton::loadSavedState() {
     zhuan = st.getInt("zhuan", 0);
     zhuanshengguaiwu = st.getInt("zhuanshengguaiwu", 10);
     wuqi = st.getInt("wuqi", 1);
-    gongjidengji = st.getFloat("gongjidengji", 1.0f);
-    time4 = st.getFloat("shuangbeishijian", 0.0f);
+    gongjidengji = st.getFiniteFloat("gongjidengji", 1.0f);
+    time4 = st.getFiniteFloat("shuangbeishijian", 0.0f);
     isqianghua01 = st.getInt("isqianghua01", 0);
     isqianghua02 = st.getInt("isqianghua02", 0);
     isqianghua03 = st.getInt("isqianghua03", 0);
@@ -73,7 +71,7 @@ void ZidanButton::loadSavedState() {
 
     // A store without the key starts the player at level 0.
     playDengji = st.getInt("playdengji", 0);
-    playJingyan = st.getFloat("playjingyan", 0.0f);
+    playJingyan = st.getFiniteFloat("playjingyan", 0.0f);
 
     anniu = 3;
     show(goumai, false);
@@ -94,7 +92,7 @@ void ZidanButton::loadSavedState() {
     zhenshangcishu2000 = st.getInt("zhenshangcishu2000", zhenshangcishu2000);
     zhenshang2000 = st.getInt("zhenshang2000", zhenshang2000);
     zhuanshengzhenshang = st.getInt("zhuanshengzhenshang", zhuanshengzhenshang);
-    time6 = st.getFloat("time6", time6);
+    time6 = st.getFiniteFloat("time6", time6);
 }
 
 // ---------------------------------------------------------------- handlers by name
@@ -105,7 +103,7 @@ const eng::ClassInfo& ZidanButton::classInfo() const {
     static const eng::ClassInfo info = [] {
         Handlers all;
         for (Handlers (*part)() : {&frameHandlers, &upgradeHandlers, &weaponHandlers, &fightHandlers,
-                                   &offlineHandlers, &shopHandlers, &progressionHandlers}) {
+                                   &offlineHandlers, &shopHandlers, &progressionHandlers, &advertHandlers}) {
             Handlers h = part();
             all.insert(all.end(), h.begin(), h.end());
         }

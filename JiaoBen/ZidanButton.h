@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ads/Ads.h"
 #include "platform/core/Engine.h"
 #include "platform/core/LiveInstance.h"
 #include "JiaoBen/LiXian.h"
@@ -168,8 +169,9 @@ public:
     int32_t guankancishu = 0;
     int32_t anniu = 3;  // open weapon menu: 1 choice, 2 enhancements, 3 none
     int32_t shipinPanduan = 0;
-    // Advert objects of the advertising service; empty until requested.
-    std::shared_ptr<void> rewardVideoAd, bannerAd, splashAd;
+    // The rewarded video of this scene: empty until the first request,
+    // replaced at each new one, kept after showing.
+    std::shared_ptr<ads::RewardVideoAd> rewardVideoAd;
     bool isdianji = false;
     eng::Vec3 m_screenPos, m_screenPoSTW;
 
@@ -299,6 +301,22 @@ public:
     void tiaozhanboss1();
     void silebut1();
     void Fuhuobut();
+    // ---- rewarded videos: the service, the load task, showing, the seven reward kinds
+    void Init();
+    void LoadRewardVideoAd(bool horizontal);
+    void PlayRewardVideoAd();
+    void Shipinpanduan1();
+    void Shipinpanduan2();
+    void Wubeijiangli();
+    void Fuhuojiangli();
+    void ChongzhiJineng();
+    void Chongzhi1000();
+    void Chongzhi2000();
+
+    // Handed to the advertising service; each holds the manager in `example`.
+    class RewardVideoAdLoadListener;
+    class RewardVideoInteractionListener;
+    class FormalCustomControllerWrapper;
 
     void onCreate() override;
     void onStart() override;
@@ -316,8 +334,14 @@ private:
     static Handlers progressionHandlers();
     static Handlers offlineHandlers();
     static Handlers fightHandlers();
+    static Handlers advertHandlers();
     // Start-up
     void loadSavedState();
+    void bindAdvertButtons();
+    // Rewarded videos
+    eng::Routine loadRewardVideoTask(bool horizontal);
+    // What a verified video pays, by `shipinPanduan`.
+    void payVideoReward();
     // Fixed step
     void runResourceMultiplier();
     // Frame steps

@@ -521,7 +521,7 @@ void ZidanButton::shuangbeishijian() {
 
 void ZidanButton::shenqingshipin() {
     if (!rewardVideoAd) {
-        // The portrait video is loaded here once the advertising service exists.
+        LoadRewardVideoAd(false);
         engine().log().info("申请视频");
     }
 }

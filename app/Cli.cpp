@@ -39,12 +39,13 @@ const char* modeName(CliOptions::Mode m) {
 
 const char* usageText() {
     static const std::string text = "usage:\n"
-           "  idleshooter [--save PATH] [--seed N] [--font PATH] [--probe-url URL]\n"
+           "  idleshooter [--save PATH] [--seed N] [--font PATH] [--probe-url URL] [--scene NAME]\n"
            "      play in a window (the default save unless --save)\n"
            "  idleshooter --headless [--seconds S] [--save PATH] [--seed N] [--net ok|offline|http-error]\n"
            "      press start and play S seconds (default 600) as fast as possible, then\n"
            "      print a summary (the default save unless --save)\n"
            "  idleshooter --screenshot PATH [--seconds S] [--size WxH] [--save PATH] [--seed N] [--font PATH]\n"
+           "                          [--scene NAME]\n"
            "      run S seconds (default 0) without pressing anything and write the screen\n"
            "      as a PNG of 540x960 unless --size (a fresh save unless --save)\n"
            "  idleshooter script FILE [--save PATH] [--seed N] [--font PATH] [--size WxH]\n"
@@ -60,6 +61,7 @@ const char* usageText() {
            "  --font PATH    the font to draw text with (default: found through fontconfig)\n"
            "  --net OUTCOME  how every web request of the headless run ends: ok (default),\n"
            "                 offline or http-error; nothing is sent (only the window goes online)\n"
+           "  --scene NAME   the scene to show instead of the game (Shipin: the advertising test panel)\n"
            "  --probe-url URL  the http:// or https:// page fetched on return to tell whether\n"
            "                 the network works (default: " +
            std::string(net::ProbeSettings::kDefaultUrl) + ")\n";
@@ -170,6 +172,9 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
                 return false;
             }
             opt.probeUrl = v;
+        } else if (arg == "--scene") {
+            if (!once(opt.scene.has_value()) || !value("NAME", v)) return false;
+            opt.scene = v;
         } else if (arg == "script" && !modeSet) {
             setMode(CliOptions::Mode::Script, arg);
             if (i + 1 >= args.size()) {
@@ -199,7 +204,8 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
            only(opt.size.has_value(), "--size", {M::Screenshot, M::Script}) &&
            only(opt.fontPath.has_value(), "--font", {M::Window, M::Screenshot, M::Script}) &&
            only(opt.net.has_value(), "--net", {M::Headless}) &&
-           only(opt.probeUrl.has_value(), "--probe-url", {M::Window});
+           only(opt.probeUrl.has_value(), "--probe-url", {M::Window}) &&
+           only(opt.scene.has_value(), "--scene", {M::Window, M::Screenshot});
 }
 
 int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {

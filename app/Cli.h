@@ -28,6 +28,7 @@ struct CliOptions {
     std::optional<std::pair<int, int>> size;
     std::optional<net::Outcome> net;        // headless: every web request's outcome
     std::optional<std::string> probeUrl;  // window: the page that tells whether the network works
+    std::optional<std::string> scene;     // window, screenshot: the scene to show instead of the game
 };
 
 // Fills `opt` from the arguments (without the program name); false with a

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/LogOutput.h"
 #include "app/Script.h"
 #include "app/Session.h"
 #include "JiaoBen/Player.h"
@@ -111,9 +112,14 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     }
     SessionOptions so = sessionOptions(opt);
     so.playerSave = true;
+    // Nobody watches standard error behind a window: its warnings stay in a file too.
+    so.logFile = defaultLogFile(kAppName);
     so.probeUrl = opt.probeUrl;  // the only mode that goes online
+    // The player ends each advert on its card; the publisher's settings are the player's.
+    so.adsMode = ads::SimulatedAds::Mode::Manual;
+    so.playerAdSettings = true;
     Session session;
-    if (!session.open(so, err) || !session.loadGame(err)) return kExitError;
+    if (!session.open(so, err) || !session.loadScene(opt.scene.value_or(""), err)) return kExitError;
     eng::Engine& e = session.engine();
 
     eng::WindowOptions wo;
@@ -135,6 +141,7 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     eng::UiEvents ui(e);
     int status = window.run(e, ui, [&session](float dt) { session.run(1, dt); });
     e.quit();
+    if (!session.saved(err) && status == kExitOk) return kExitError;
     return status;
 }
 
@@ -192,7 +199,7 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
         << "player level (playdengji): " << storedValue(s, "playdengji") << '\n'
         << "ended: " << (player.aliveNow() ? "alive" : "dead") << '\n';
     if (std::string note = session.saveNote(); !note.empty()) out << "save note: " << note << '\n';
-    return kExitOk;
+    return session.saved(err) ? kExitOk : kExitError;
 }
 
 int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::ostream& err) {
@@ -210,7 +217,7 @@ int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::
         }
         err << kAppName << ": the screenshot has no text: " << renderer.error() << '\n';
     }
-    if (!session.loadGame(err)) return kExitError;
+    if (!session.loadScene(opt.scene.value_or(""), err)) return kExitError;
     // At least one frame: before it no label has been filled yet, which no player ever sees.
     session.run(std::max<int64_t>(1, framesFor(opt.seconds.value_or(kScreenshotSeconds))));
     const auto [width, height] = opt.size.value_or(std::pair{kShotWidth, kShotHeight});
@@ -221,7 +228,7 @@ int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::
         return kExitError;
     }
     out << "wrote " << opt.screenshotPath << " (" << width << "x" << height << ")\n";
-    return kExitOk;
+    return session.saved(err) ? kExitOk : kExitError;
 }
 
 int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std::ostream& err) {
@@ -242,6 +249,7 @@ int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std
     if (!session.open(sessionOpt, err)) return kExitError;
     ScriptOptions so;
     so.web = session.fixedWeb();
+    so.ads = session.ads();
     if (opt.fontPath) so.fontPath = *opt.fontPath;
     if (opt.size) {
         so.shotWidth = opt.size->first;
@@ -250,6 +258,7 @@ int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std
     Script script(session.engine(), out, err, so);
     int status = script.run(*in);
     out.flush();
+    if (!session.saved(err) && status == kExitOk) return kExitError;
     return status;
 }
 

@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "platform/core/Engine.h"
 #include "scene/GameScene.h"
+#include "platform/ads/SimulatedAds.h"
 #include "platform/core/Numbers.h"
 #include "platform/net/Web.h"
 #include "platform/render/Render.h"
@@ -27,6 +28,35 @@ namespace {
 constexpr int64_t kMaxFrames = 100'000'000;
 constexpr int kDragPointer = 1;
 constexpr int kExitContinue = -1;
+
+// Script lines are short; longer ones, and NUL bytes, are not a script
+// (a binary file, /dev/zero) and are refused as soon as they are read.
+constexpr size_t kMaxLine = 4096;
+
+enum class LineRead { Line, End, TooLong, Nul, Failed };
+
+// std::getline with the refusals above, reading at most kMaxLine + 1
+// characters of a line.
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    for (;;) {
+        int c;
+        try {
+            c = buf ? buf->sbumpc() : std::char_traits<char>::eof();
+        } catch (...) {
+            return LineRead::Failed;
+        }
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return line.empty() ? LineRead::End : LineRead::Line;
+        }
+        if (c == '\n') return LineRead::Line;
+        if (c == '\0') return LineRead::Nul;
+        if (line.size() == kMaxLine) return LineRead::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+}
 
 struct Word {
     std::string text;
@@ -202,7 +232,20 @@ struct Script::Impl {
         opt.web->setOutcome(o);
         return true;
     }
-    bool cmdAds(const Args&, std::string&) { return fail("the advertising service is not available yet"); }
+    bool cmdAds(const Args& a, std::string&) {
+        ads::SimulatedAds::Mode m{};
+        if (!ads::SimulatedAds::modeFromName(a[0], m)) return fail("ads takes auto, manual or off, not " + a[0]);
+        if (!opt.ads) return fail("this run has no scripted advertising network");
+        opt.ads->setMode(m);
+        return true;
+    }
+    bool cmdAd(const Args& a, std::string&) {
+        ads::SimulatedAds::Ending how{};
+        if (!ads::SimulatedAds::endingFromName(a[0], how)) return fail("ad takes reward, close, skip or error, not " + a[0]);
+        if (!opt.ads) return fail("this run has no scripted advertising network");
+        if (!opt.ads->endVideo(how)) return fail("no video is showing");
+        return true;
+    }
     bool cmdSetInt(const Args& a, std::string&) {
         int32_t v = 0;
         if (!parseInt32(a[1], v)) return fail("not a 32-bit whole number: " + a[1]);
@@ -416,7 +459,7 @@ const std::vector<Script::Impl::Command>& Script::Impl::commands() {
         {"clock", false, 1, 1, "clock UNIX", &I::cmdClock},
         {"net", false, 1, 1, "net ok|offline|http-error", &I::cmdNet},
         {"ads", false, 1, 1, "ads auto|manual|off", &I::cmdAds},
-        {"ad", false, 1, 1, "ad reward|close|skip|error", &I::cmdAds},
+        {"ad", false, 1, 1, "ad reward|close|skip|error", &I::cmdAd},
         {"set-int", false, 2, 2, "set-int KEY V", &I::cmdSetInt},
         {"set-float", false, 2, 2, "set-float KEY V", &I::cmdSetFloat},
         {"delete-all", false, 0, 0, "delete-all", &I::cmdDeleteAll},
@@ -506,14 +549,16 @@ int Script::run(std::istream& in) {
     // Nothing in a run may depend on when it happens.
     if (!impl_->e.clock().isSet()) impl_->e.clock().set(kFixedClock);
     std::string line;
-    while (std::getline(in, line)) {
+    for (;;) {
+        LineRead got = readLine(in, line);
+        if (got == LineRead::End) break;
         ++impl_->lineNo;
+        if (got == LineRead::TooLong)
+            return impl_->report("the line is longer than " + std::to_string(kMaxLine) + " characters");
+        if (got == LineRead::Nul) return impl_->report("the line holds a NUL byte");
+        if (got == LineRead::Failed) return impl_->report("cannot read the script");
         int status = impl_->runLine(line);
         if (status != kExitContinue) return status;
-    }
-    if (in.bad()) {
-        impl_->err << "cannot read the script past line " << impl_->lineNo << '\n';
-        return kExitError;
     }
     impl_->out.flush();
     return kExitOk;

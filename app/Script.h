@@ -27,6 +27,9 @@ class Engine;
 namespace net {
 class FixedWeb;
 }
+namespace ads {
+class SimulatedAds;
+}
 
 namespace app {
 
@@ -36,6 +39,8 @@ struct ScriptOptions {
     int shotHeight = kShotHeight;
     // The web service whose outcome `net` decides; without one `net` fails.
     net::FixedWeb* web = nullptr;
+    // The advertising network `ads` and `ad` drive; without one they fail.
+    ads::SimulatedAds* ads = nullptr;
 };
 
 class Script {

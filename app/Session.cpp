@@ -1,6 +1,10 @@
 #include "app/Session.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>  // mkdtemp
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,16 +14,72 @@
 #include <ostream>
 #include <vector>
 
+#include "app/AdvertCard.h"
+#include "app/LogOutput.h"
+#include "platform/ads/AdSettings.h"
 #include "platform/net/CurlWeb.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
+#include "scene/ShipinScene.h"
 
 namespace app {
 
+namespace {
+
+// The folder of the newest live TempSave, for the signal handler.
+char g_tempDir[4096];
+volatile sig_atomic_t g_tempDirSet = 0;
+
+// Removes g_tempDir and the files in it with system calls only, as a signal
+// handler may.
+void removeTempDirInHandler() {
+    for (int pass = 0; pass < 3 && ::rmdir(g_tempDir) != 0; ++pass) {
+        int fd = ::open(g_tempDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        alignas(8) char buf[8192];
+        long n;
+        while ((n = ::syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0) {
+            // linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+            for (long at = 0; at < n;) {
+                unsigned short len;
+                std::memcpy(&len, buf + at + 16, sizeof len);
+                const char* name = buf + at + 19;
+                if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
+                    ::unlinkat(fd, name, 0);
+                at += len;
+            }
+        }
+        ::close(fd);
+    }
+}
+
+void onStopSignal(int sig) {
+    if (g_tempDirSet) removeTempDirInHandler();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// Once, and only where the signal would end the process anyway.
+void cleanUpOnStopSignals() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(sig, &sa, nullptr);
+    }
+}
+
+}  // namespace
 
 TempSave::~TempSave() {
     if (dir_.empty()) return;
+    if (g_tempDirSet && dir_ == g_tempDir) g_tempDirSet = 0;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }
@@ -37,6 +97,12 @@ bool TempSave::create(std::string& err) {
     }
     dir_ = name.data();
     path_ = dir_ + "/save.db";
+    if (dir_.size() < sizeof g_tempDir) {
+        g_tempDirSet = 0;
+        std::memcpy(g_tempDir, dir_.c_str(), dir_.size() + 1);
+        g_tempDirSet = 1;
+        cleanUpOnStopSignals();
+    }
     return true;
 }
 
@@ -51,13 +117,15 @@ int64_t runFrames(eng::Engine& e, int64_t n, float dt, const FrameHook& after) {
 }
 
 bool Session::open(const SessionOptions& opt, std::ostream& err) {
+    std::string why;
+    if (!sendLogTo(engine_.log(), err, opt.logFile.value_or(""), why))
+        err << kAppName << ": " << why << '\n';
     std::string path;
     if (opt.savePath) {
         path = *opt.savePath;
     } else if (opt.playerSave) {
         path = eng::Store::defaultPath(kAppName);
     } else {
-        std::string why;
         if (!temp_.create(why)) {
             err << kAppName << ": " << why << '\n';
             return false;
@@ -65,17 +133,13 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
         path = temp_.path();
     }
 
-    // The store's own lines say why a file cannot be used; on success they
-    // are its business, not the run's log.
-    eng::Log& log = engine_.log();
-    log.take();
-    std::unique_ptr<eng::Store> store = eng::Store::open(path, log);
-    std::vector<eng::Log::Line> lines = log.take();
+    // The store's lines at open are not the run's log (a script's `log`);
+    // its warnings and errors, on `err` already, say why a file cannot be used.
+    engine_.log().take();
+    std::unique_ptr<eng::Store> store = eng::Store::open(path, engine_.log());
+    engine_.log().take();
     if (!store) {
-        err << kAppName << ": cannot use the save file " << path;
-        for (const eng::Log::Line& l : lines)
-            if (l.error) err << " (" << l.text << ")";
-        err << '\n';
+        err << kAppName << ": cannot use the save file " << path << '\n';
         return false;
     }
     engine_.setStore(std::move(store));
@@ -91,13 +155,36 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
         web_ = std::make_unique<net::CurlWeb>(engine_);
     }
     if (opt.probeUrl) web_->probe.url = *opt.probeUrl;
+    ads_ = std::make_unique<ads::SimulatedAds>(engine_, opt.adsMode);
+    ads_->setPresenter([this](const ads::SimulatedAds::Screen& s) { presentAdverts(engine_, s); });
+    if (opt.playerAdSettings) {
+        ads::SettingsLoad load = ads::loadSettings(kAppName, [](const char* name) -> std::optional<std::string> {
+            const char* v = std::getenv(name);
+            return v ? std::optional<std::string>(v) : std::nullopt;
+        });
+        // Without settings the game plays on with no adverts.
+        if (!load.problem.empty()) err << kAppName << ": " << load.problem << "; no adverts this run\n";
+        ads_->settings = load.settings;
+    } else {
+        ads_->settings = ads::developmentSettings();
+    }
     scene::registerGameScene(engine_);
+    scene::registerShipinScene(engine_);
     return true;
 }
 
 bool Session::loadGame(std::ostream& err) {
     if (!engine_.hasScene(scene::kGameScene) || !engine_.loadSceneNow(scene::kGameScene)) {
         err << kAppName << ": the game scene " << scene::kGameScene << " is not in this build yet\n";
+        return false;
+    }
+    return true;
+}
+
+bool Session::loadScene(const std::string& name, std::ostream& err) {
+    if (name.empty()) return loadGame(err);
+    if (!engine_.hasScene(name) || !engine_.loadSceneNow(name)) {
+        err << kAppName << ": no scene named " << name << '\n';
         return false;
     }
     return true;
@@ -126,6 +213,15 @@ bool Session::pressStart(std::ostream& err) {
 }
 
 int64_t Session::run(int64_t n, float dt, const FrameHook& after) { return runFrames(engine_, n, dt, after); }
+
+bool Session::saved(std::ostream& err) {
+    if (!engine_.hasStore()) return true;
+    eng::Store& s = engine_.store();
+    s.commit();
+    if (s.commitError().empty()) return true;
+    err << kAppName << ": the game is not saved: " << s.path() << " cannot be written (" << s.commitError() << ")\n";
+    return false;
+}
 
 std::string Session::saveNote() {
     return engine_.hasStore() ? scene::saveRecoveryNote(engine_.store().recovery()) : std::string();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
 #include "platform/net/Web.h"
 
@@ -24,7 +25,8 @@ namespace app {
 inline constexpr const char* kStartButton = "KaiShiBUT";
 
 // A fresh save in a new folder under $TMPDIR (or /tmp); the folder goes, with
-// everything the store put beside the file, when this object does.
+// everything the store put beside the file, when this object does, and also
+// when the process is stopped by SIGINT or SIGTERM.
 class TempSave {
 public:
     TempSave() = default;
@@ -48,10 +50,17 @@ struct SessionOptions {
     // Where the device clock starts; it then moves only with the frames run.
     // Unset: the real clock.
     std::optional<double> clock;
+    // Where the log's warnings and errors also go, besides the error stream.
+    std::optional<std::string> logFile;
     // How every web request ends, with nothing sent. Unset: the real network.
     std::optional<net::Outcome> net;
     // The page that tells whether the network works (default: ProbeSettings).
     std::optional<std::string> probeUrl;
+    // How the simulated advertising network ends its showings.
+    ads::SimulatedAds::Mode adsMode = ads::SimulatedAds::Mode::Auto;
+    // The publisher's advertising settings from the player's config folder
+    // and environment; otherwise the built-in development settings.
+    bool playerAdSettings = false;
 };
 
 // Called after each frame with the number of frames run so far.
@@ -67,19 +76,25 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens the save and hands it to the engine, seeds the random generator,
-    // sets the clock and registers the game scene. A save the store had to
-    // mend is told on `err` and the run goes on; false with a message on
-    // `err` when the save cannot be used at all.
+    // Sends the log's warnings and errors to `err` (which must outlive the
+    // session), opens the save and hands it to the engine, seeds the random
+    // generator, sets the clock and registers the game scene. A save the
+    // store had to mend is told on `err` and the run goes on; false with a
+    // message on `err` when the save cannot be used at all (another game
+    // holds it, say).
     bool open(const SessionOptions& opt, std::ostream& err);
 
     eng::Engine& engine() { return engine_; }
     // The web service that decides every outcome itself, when the session
     // has one instead of the real network.
     net::FixedWeb* fixedWeb() { return fixedWeb_; }
+    // Our advertising network, drawn over the game as advert cards.
+    ads::SimulatedAds* ads() { return ads_.get(); }
 
     // Loads the game scene now; false with a message when this build has none.
     bool loadGame(std::ostream& err);
+    // Loads the scene `name` now (the game's when empty); false with a message when there is none.
+    bool loadScene(const std::string& name, std::ostream& err);
     // Presses the start button as a player would; false with a message when no
     // shown start button took the click.
     bool pressStart(std::ostream& err);
@@ -94,11 +109,16 @@ public:
     // it opened cleanly.
     std::string saveNote();
 
+    // Commits what is pending; false with a message on `err` when the last
+    // commit failed, so the game is not saved (the front end exits non-zero).
+    bool saved(std::ostream& err);
+
 private:
     TempSave temp_;  // declared first: the store is closed before its folder goes
     eng::Engine engine_;
     std::unique_ptr<net::Web> web_;  // goes before the engine it posts to
     net::FixedWeb* fixedWeb_ = nullptr;
+    std::unique_ptr<ads::SimulatedAds> ads_;  // goes before the engine too
 };
 
 }  // namespace app

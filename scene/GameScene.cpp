@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "JiaoBen/CunDangJingGao.h"
 #include "JiaoBen/ShuaXinXX.h"
+#include "platform/ui/Ui.h"
+#include "scene/HudTuning.h"
 
 namespace scene {
 
@@ -16,6 +19,49 @@ std::string saveRecoveryNote(const eng::StoreRecovery& r) {
     return {};
 }
 
+const char* saveFailedNote() { return "无法存档：进度未保存\n正在重试"; }
+
+namespace {
+
+// Last on the canvas, so it is drawn over the whole HUD.
+void buildSaveWarning(eng::Engine& e) {
+    using namespace hud;
+    eng::GameObject* canvas = e.find("Canvas");
+    if (!canvas) return;
+    auto place = [](eng::GameObject& o, eng::Vec2 at, eng::Vec2 size) {
+        auto& r = o.addComponent<eng::UiRect>();
+        r.anchor = {0, 0};
+        r.pivot = {0, 0};
+        r.position = at;
+        r.size = size;
+    };
+    eng::GameObject& holder = e.createObject("CunDangJingGao", canvas);
+    place(holder, {0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+    auto& watch = holder.addComponent<CunDangJingGao>();
+
+    eng::GameObject& panel = e.createObject("CunDangJingGao_panel", &holder);
+    place(panel, {kSaveWarning.x, kSaveWarning.y}, {kSaveWarning.w, kSaveWarning.h});
+    auto& back = panel.addComponent<eng::Panel>();
+    back.color = kSaveWarningBg;
+    back.cornerRadius = kCorner;
+    back.outline = kText;
+    back.outlineWidth = kEdge;
+    back.raycastTarget = false;  // the buttons under it still work
+
+    eng::GameObject& text = e.createObject("CunDangJingGao_text", &panel);
+    place(text, {0, 0}, {kSaveWarning.w, kSaveWarning.h});
+    auto& words = text.addComponent<eng::Label>();
+    words.text = saveFailedNote();
+    words.fontSize = kFontSmall;
+    words.color = kText;
+    words.bold = true;
+
+    panel.setActive(false);
+    watch.jinggao = eng::ObjectRef(&panel);
+}
+
+}  // namespace
+
 void registerGameScene(eng::Engine& e) {
     // A damaged save is told to the player once, on the first game screen,
     // not again at every reload.
@@ -25,6 +71,7 @@ void registerGameScene(eng::Engine& e) {
         buildWorld(en);
         wireHud(en);
         wireWorld(en);
+        buildSaveWarning(en);
         if (*noteShown || !en.hasStore()) return;
         const std::string note = saveRecoveryNote(en.store().recovery());
         if (note.empty()) return;

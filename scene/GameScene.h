@@ -29,4 +29,7 @@ void registerGameScene(eng::Engine& e);
 // opened cleanly. The first game screen shows it as a toast.
 std::string saveRecoveryNote(const eng::StoreRecovery& r);
 
+// The warning over the HUD ("CunDangJingGao") while the game cannot be saved.
+const char* saveFailedNote();
+
 }  // namespace scene

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "scene/GameScene.h"
+#include "scene/HudCues.h"
 #include "scene/HudTuning.h"
+#include "scene/ToastStack.h"
 #include "JiaoBen/LiXian.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
@@ -88,11 +90,18 @@ ButtonNode captioned(Engine& e, const Node& parent, const std::string& name, Rec
     return b;
 }
 
-// A handler of the manager bound as the scene's own listener.
+// A handler of the manager bound as the scene's own listener. A click that
+// spends flashes its card.
 void bind(const ButtonNode& b, ZidanButton& zb, void (ZidanButton::*handler)()) {
     Ref<ZidanButton> target(&zb);
-    b.button->bindInScene([target, handler] {
-        if (ZidanButton* m = target.get()) (m->*handler)();
+    ObjectRef card(b.node.obj);
+    b.button->bindInScene([target, handler, card] {
+        ZidanButton* m = target.get();
+        if (!m) return;
+        const Purse before = Purse::of(*m);
+        (m->*handler)();
+        if (HudCues* cues = HudCues::find(m->engine()); cues && card && Purse::of(*m).spentSince(before))
+            cues->flash(*card.get());
     });
 }
 
@@ -540,20 +549,41 @@ void buildDeath(Engine& e, const Node& layer, ZidanButton& zb) {
         captioned(e, w, "fuhuo1bt", at(kSmallRightX, kDeathButtonY, kSmallButton), kOrange, "看视频\n复活").button;
 }
 
-// The toast template: a dark strip with one line of text.
+// Each advert button chooses its reward kind in the scene; the manager adds
+// the play handler itself when it is made.
+void bindAdvertSetters(ZidanButton& zb) {
+    const std::pair<Ref<Button> ZidanButton::*, void (ZidanButton::*)()> setters[] = {
+        {&ZidanButton::loadRewardVideoVerticalButton, &ZidanButton::Shipinpanduan1},
+        {&ZidanButton::shuangbeiziyuanbut, &ZidanButton::Shipinpanduan2},
+        {&ZidanButton::wubei, &ZidanButton::Wubeijiangli},
+        {&ZidanButton::fuhuo1bt, &ZidanButton::Fuhuojiangli},
+        {&ZidanButton::chongzhijinengbt, &ZidanButton::ChongzhiJineng},
+        {&ZidanButton::chongzhi1000bt, &ZidanButton::Chongzhi1000},
+        {&ZidanButton::chongzhi2000bt, &ZidanButton::Chongzhi2000},
+    };
+    for (const auto& [field, setter] : setters)
+        if (Button* b = (zb.*field).get()) bind({{&b->gameObject(), {}}, b}, zb, setter);
+}
+
+// The toast template: a dark strip with one line of text. The strip is a
+// child, so the stack can lift it without moving the toast.
 Template toastTemplate() {
     return Template("xinxx", [](GameObject& root) {
         Engine& e = root.engine();
         auto& ui = root.addComponent<UiRect>();
         ui.size = kToastSize;
-        auto& bg = root.addComponent<Panel>();
+        auto& x = root.addComponent<XinXi>();
+        GameObject& strip = e.createObject("xinxx_di", &root);
+        strip.addComponent<UiRect>().size = kToastSize;
+        auto& bg = strip.addComponent<Panel>();
         bg.color = kToastBg;
         bg.cornerRadius = kToastSize.y / 2;
+        bg.outline = kToastEdge;
+        bg.outlineWidth = kEdge;
         bg.raycastTarget = false;
-        auto& x = root.addComponent<XinXi>();
-        GameObject& text = e.createObject("xinxx_text", &root);
+        GameObject& text = e.createObject("xinxx_text", &strip);
         auto& tui = text.addComponent<UiRect>();
-        tui.size = kToastSize;
+        tui.size = {kToastSize.x - kToastSize.y, kToastSize.y};  // clear of the round ends
         auto& l = text.addComponent<Label>();
         l.fontSize = kFontToast;
         l.color = kToastText;
@@ -566,6 +596,9 @@ void buildToasts(Engine& e, const Node& layer) {
     Node spawner = element(e, layer, "xinxitanchuang", kToastSpawner);
     auto& s = spawner.obj->addComponent<ShuaXinXX>();
     s.xinxx = toastTemplate();
+    auto& stack = spawner.obj->addComponent<ToastStack>();
+    stack.fieldBase = kToastSpawner.y;
+    stack.gap = kToastGap;
     // Holds the newest message; stays hidden.
     Node holder = element(e, spawner, "xinxi", kToastSpawner);
     auto& l = holder.obj->addComponent<Label>();
@@ -603,6 +636,7 @@ void buildHud(Engine& e) {
     buildOffline(e, layer, zb);
     buildDeath(e, layer, zb);
     buildToasts(e, layer);
+    bindAdvertSetters(zb);
 }
 
 void wireHud(Engine& e) {
@@ -642,6 +676,7 @@ void wireHud(Engine& e) {
     zb->liaoji2 = world("liaoji2");
     zb->mofazhen = world("mofazhen");
     zb->paokou = world("paokou");
+    wireCues(e);
 }
 
 }  // namespace scene

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -46,8 +48,18 @@ protected:
     // environment of our own: TMPDIR and XDG_DATA_HOME inside the test folder,
     // no display.
     Result run(std::vector<std::string> args, const std::string& input = "") {
-        const fs::path in = dir / "stdin", out = dir / "stdout", err = dir / "stderr";
+        const fs::path in = dir / "stdin";
         std::ofstream(in, std::ios::binary) << input;
+        int fd = ::open(in.c_str(), O_RDONLY);
+        pid_t pid = start(std::move(args), fd, "");
+        ::close(fd);
+        return finish(pid, "");
+    }
+
+    // Starts the binary with `args` and standard input from `inFd`, its
+    // output into files named after `tag`; finish() waits for it.
+    pid_t start(std::vector<std::string> args, int inFd, const std::string& tag) {
+        const fs::path out = dir / ("stdout" + tag), err = dir / ("stderr" + tag);
         std::vector<std::string> env = {"TMPDIR=" + (dir / "tmp").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
                                         "HOME=" + dir.string()};
         for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "FONTCONFIG_PATH"})
@@ -61,18 +73,26 @@ protected:
 
         pid_t pid = ::fork();
         if (pid == 0) {
-            int i = ::open(in.c_str(), O_RDONLY);
             int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (i < 0 || o < 0 || e < 0 || ::dup2(i, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
+            if (o < 0 || e < 0 || ::dup2(inFd, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
+        return pid;
+    }
+
+    // The status is -1 unless the process exited; `signal` gets the signal
+    // that ended it, if one did.
+    Result finish(pid_t pid, const std::string& tag, int* signal = nullptr) {
         Result r;
         int ws = 0;
-        if (pid > 0 && ::waitpid(pid, &ws, 0) == pid && WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
-        r.out = slurp(out);
-        r.err = slurp(err);
+        if (pid > 0 && ::waitpid(pid, &ws, 0) == pid) {
+            if (WIFEXITED(ws)) r.status = WEXITSTATUS(ws);
+            if (signal) *signal = WIFSIGNALED(ws) ? WTERMSIG(ws) : 0;
+        }
+        r.out = slurp(dir / ("stdout" + tag));
+        r.err = slurp(dir / ("stderr" + tag));
         return r;
     }
 
@@ -225,7 +245,7 @@ TEST_F(CliTest, HeadlessPlayerRestartsAfterEachDeathAndSaysSo) {
     const std::string save = (dir / "idle.db").string();
     Result r = run({"--headless", "--seconds", "60", "--save", save, "--seed", "7"});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* line : {"deaths: 2 (first at 22.7 s)\n", "enemy level reached: 3\n",
+    for (const char* line : {"deaths: 2 (first at 20.3 s)\n", "enemy level reached: 2\n",
                              "player level reached: 2\n", "ended: alive\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
 
@@ -267,4 +287,93 @@ TEST_F(CliTest, DamagedSaveIsToldOnTheFirstGameScreenOnce) {
     for (const auto& f : fs::directory_iterator(dir))
         keptAside |= f.path().filename().string().rfind("save.db.corrupt", 0) == 0;
     EXPECT_TRUE(keptAside);
+}
+
+// A save another program holds for writing the whole run: the run says the
+// game is not saved, with the store's reason, and exits non-zero.
+TEST_F(CliTest, ASaveThatCannotBeWrittenIsSaidAndExitsTwo) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--headless", "--seconds", "2"},
+                                          {"--screenshot", (dir / "shot.png").string(), "--seconds", "1"},
+                                          {"script", "-"}}) {
+        // A save with nothing of the game in it yet: the run has it all to write.
+        const std::string save = (dir / (args[0].substr(args[0].find_first_not_of('-')) + ".db")).string();
+        ASSERT_EQ(run({"script", "-", "--save", save}, "frames 1\n").status, 0);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(save.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        args.insert(args.end(), {"--save", save});
+        Result r = run(args, "set-int jin 5\nframes 2\n");
+        EXPECT_EQ(r.status, 2) << args[0] << "\n" << r.err;
+        EXPECT_NE(r.err.find("idleshooter: the game is not saved: " + save + " cannot be written (database is locked"),
+                  std::string::npos)
+            << r.err;
+        const std::string said = "error: store: cannot save to " + save;
+        EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find(said), r.err.rfind(said)) << "said once: " << r.err;
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(run({"script", "-", "--save", save}, "set-int jin 5\n").status, 0);
+    }
+}
+
+// A second game on a save in use stops at once, naming the file; the first
+// goes on and saves as before.
+TEST_F(CliTest, ASecondGameOnASaveInUseExitsAtOnce) {
+    const std::string save = (dir / "shared.db").string();
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    pid_t first = start({"script", "-", "--save", save}, fds[0], "-first");
+    ::close(fds[0]);
+    // The first holds the save once its lock file has its process id.
+    for (int i = 0; i < 500 && slurp(save + ".lock") != std::to_string(first) + "\n"; ++i) ::usleep(10'000);
+
+    Result second = run({"--headless", "--seconds", "1", "--save", save});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_NE(second.err.find("the save file " + save + " is in use by another game (process " +
+                              std::to_string(first) + ")"),
+              std::string::npos)
+        << second.err;
+    EXPECT_EQ(second.out, "");
+
+    const std::string rest = "set-int jin 77\nframes 1\nget jin\n";
+    ASSERT_EQ(::write(fds[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    ::close(fds[1]);
+    Result r = finish(first, "-first");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "int 77\n");
+    EXPECT_EQ(run({"script", "-", "--save", save}, "get jin\n").out, "int 77\n");
+}
+
+// Stopped by a signal, a run on a temporary save leaves no folder behind.
+TEST_F(CliTest, StoppedRunsLeaveNoTemporarySave) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        pid_t pid = start({"script", "-"}, fds[0], "-stopped");
+        ::close(fds[0]);
+        const std::string cmd = "set-int a 1\nframes 1\n";
+        ASSERT_EQ(::write(fds[1], cmd.data(), cmd.size()), static_cast<ssize_t>(cmd.size()));
+        bool made = false;
+        for (int i = 0; i < 500 && !made; ++i) {
+            for (const auto& f : fs::directory_iterator(dir / "tmp"))
+                made |= fs::exists(f.path() / "save.db-wal");
+            if (!made) ::usleep(10'000);
+        }
+        ASSERT_TRUE(made);
+        ::kill(pid, sig);
+        int got = 0;
+        finish(pid, "-stopped", &got);
+        ::close(fds[1]);
+        EXPECT_EQ(got, sig);
+        EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "after signal " << sig;
+    }
+}
+
+TEST_F(CliTest, HostileScriptsAreRefusedAtTheirLine) {
+    Result zero = run({"script", "/dev/zero"});
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_EQ(zero.err, "line 1: the line holds a NUL byte\n");
+    Result nul = run({"script", "-"}, std::string("get jin\0zz\n", 11));
+    EXPECT_EQ(nul.status, 2);
+    EXPECT_EQ(nul.err, "line 1: the line holds a NUL byte\n");
 }

@@ -4,9 +4,13 @@
 // the spawner's cadence, cap and choice of kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/CombatFixture.h"
@@ -583,6 +587,48 @@ protected:
 
 TEST_F(SavedAllowanceTest, SpawnerLoadsTheAllowanceWonFromBosses) {
     EXPECT_EQ(spawner->Num, 7);
+}
+
+// Saved values no game reaches (a damaged or edited save) are read as ones it can play.
+class OutOfPlayAllowanceTest : public CombatField, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {
+protected:
+    void presets(eng::Store& s) override { s.setInt("guaiwushuliang", GetParam().first); }
+};
+
+TEST_P(OutOfPlayAllowanceTest, IsHeldToWhatBossesCanWin) {
+    EXPECT_EQ(spawner->Num, GetParam().second);
+    // The population stays within the cap whatever was saved.
+    spawner->isBoss = true;
+    spawner->shuadijiange = 0.001f;
+    frames(400);
+    EXPECT_EQ(int64_t(spawner->gameObject().children().size()), std::min<int64_t>(400, spawner->populationCap()));
+    EXPECT_LE(spawner->populationCap(), ShuaXin::kNumCeiling + 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saved, OutOfPlayAllowanceTest,
+                         ::testing::Values(std::pair{50, 50}, std::pair{51, 50}, std::pair{INT32_MAX, 50},
+                                           std::pair{0, 0}, std::pair{-5, 0}, std::pair{INT32_MIN, 0}));
+
+class NonFiniteSaveTest : public CombatField {
+protected:
+    void presets(eng::Store& s) override {
+        s.setFloat("fashejiange", std::numeric_limits<float>::quiet_NaN());
+        s.setFloat("shuadijiange", std::numeric_limits<float>::infinity());
+        s.setFloat("shanghai", -std::numeric_limits<float>::infinity());
+        s.setFloat("gongjidengji", std::numeric_limits<float>::quiet_NaN());
+    }
+};
+
+TEST_F(NonFiniteSaveTest, FloatsReadAsTheirDefaultsAndTheRunPlays) {
+    EXPECT_EQ(launcher->fashejiange, 0.5f);
+    EXPECT_EQ(spawner->shuadijiange, 0.2f);
+    EXPECT_EQ(zb->zidanshanghaiZhuanhuan, 2.0f);
+    EXPECT_EQ(zb->gongjidengji, 1.0f);
+    spawner->isBoss = true;
+    const int32_t kills = zb->shadishu;
+    frames(60 * 20);
+    EXPECT_GT(spawner->gameObject().children().size(), 0u) << "enemies come";
+    EXPECT_GT(zb->shadishu, kills) << "and are shot down";
 }
 
 TEST_F(EnemyTest, SpawnerChoosesTheKindByLevel) {

@@ -11,6 +11,7 @@
 #include "platform/draw/Drawables.h"
 #include "JiaoBen/Stick.h"
 #include "platform/ui/Ui.h"
+#include "scene/WorldTuning.h"
 
 using combat_test::CombatField;
 using combat_test::kFrame;
@@ -133,7 +134,7 @@ TEST_F(PlayerTest, AnEnemyTouchingTheCraftHurtsItOneInsideTheSensingAreaDoesNot)
     setLevel(3);
     player->playHp = player->playZongHp = 1000;
     craft->transform().setPosition({0, 0, 0});
-    DiRen& seen = enemy({0, 200, 0});
+    DiRen& seen = enemy({0, scene::world::kCraftSenseRadius * 0.75f, 0});
     frames(3);
     ASSERT_EQ(player->dr.size(), 1u);
     EXPECT_EQ(player->playHp, 1000) << "the sensing area is no solid contact";
@@ -247,16 +248,17 @@ TEST_F(PlayerTest, CraftTurnsTowardsItsTargetAtTheRateOfTheWeapon) {
 
 TEST_F(PlayerTest, InPlayTheTargetFollowsWhicheverListedEnemyIsNearestNow) {
     craft->transform().setPosition({0, 0, 0});
-    DiRen& a = enemy({0, 150, 0});
-    DiRen& b = enemy({0, -250, 0});
+    const float r = scene::world::kCraftSenseRadius;  // both well inside the sensing area
+    DiRen& a = enemy({0, 0.5f * r, 0});
+    DiRen& b = enemy({0, -0.8f * r, 0});
     for (DiRen* d : {&a, &b}) d->hp = d->hp1 = 1e9f;  // the launchers must not end the test
     frames(10);
     ASSERT_EQ(player->dr.size(), 2u);
     EXPECT_EQ(player->diren1, eng::ObjectRef(&a.gameObject()));
 
     // They trade places between two steps: the next step picks the other.
-    a.transform().setPosition({0, 260, 0});
-    b.transform().setPosition({0, -120, 0});
+    a.transform().setPosition({0, 0.85f * r, 0});
+    b.transform().setPosition({0, -0.4f * r, 0});
     e.runFrame(0.02f);
     EXPECT_EQ(player->diren1, eng::ObjectRef(&b.gameObject()));
 

@@ -370,6 +370,34 @@ TEST_F(ScriptTest, CrlfLinesAreRead) {
     EXPECT_EQ(queries("text Status\r\nexpect count Enemy = 3\r\n"), "ready\n");
 }
 
+TEST_F(ScriptTest, HostileInputIsRefusedAtItsLine) {
+    const struct {
+        std::string script;
+        const char* err;
+    } cases[] = {
+        {std::string("set-int a 1\nget jin\0zz\nset-int after 1\n", 32), "line 2: the line holds a NUL byte"},
+        {std::string(1, '\0'), "line 1: the line holds a NUL byte"},
+        {"# " + std::string(5000, 'x') + "\nset-int after 1\n", "line 1: the line is longer than 4096 characters"},
+        {"set-int a 1\n" + std::string(50'000'000, 'y'), "line 2: the line is longer than 4096 characters"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = run(c.script);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string(c.err) + "\n");
+        EXPECT_FALSE(e.store().hasInt("after")) << c.err;
+    }
+    // The longest line allowed is read whole.
+    EXPECT_EQ(run("#" + std::string(4095, ' ') + "\nset-int after 1\n").status, 0);
+    EXPECT_TRUE(e.store().hasInt("after"));
+
+    std::ifstream zero("/dev/zero", std::ios::binary);
+    ASSERT_TRUE(zero);
+    std::ostringstream out, err;
+    Script s(e, out, err);
+    EXPECT_EQ(s.run(zero), 2);
+    EXPECT_EQ(err.str(), "line 1: the line holds a NUL byte\n");
+}
+
 TEST_F(ScriptTest, ScreenshotWritesAPngOfTheOptionSize) {
     const std::string path = ::testing::TempDir() + "script-shot.png";
     std::remove(path.c_str());
@@ -454,6 +482,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"load", "line 3: load: no scene named YouXijiemian"},
         ErrorCase{"load Elsewhere", "line 3: load: no scene named Elsewhere"},
         ErrorCase{"net maybe", "line 3: net: net takes ok, offline or http-error, not maybe"},
-        ErrorCase{"ads manual", "line 3: ads: the advertising service is not available yet"},
-        ErrorCase{"ad reward", "line 3: ad: the advertising service is not available yet"},
+        ErrorCase{"ads manual", "line 3: ads: this run has no scripted advertising network"},
+        ErrorCase{"ads sometimes", "line 3: ads: ads takes auto, manual or off, not sometimes"},
+        ErrorCase{"ad reward", "line 3: ad: this run has no scripted advertising network"},
+        ErrorCase{"ad twice", "line 3: ad: ad takes reward, close, skip or error, not twice"},
         ErrorCase{"quit\ntext Status", "line 4: nothing may follow quit (text)"}));

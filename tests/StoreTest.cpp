@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Engine.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -308,20 +310,26 @@ TEST_F(StoreFileTest, OpenKeepsABackupOfTheGoodFileWalIncluded) {
     first->setInt("a", 1);
     first->setFloat("b", 2.5f);
     ASSERT_TRUE(first->commit());
-    // `first` stays open, so its commit sits in the WAL, as after a crash.
+    // `first` stays open, so its commit sits in the WAL: a copy of both files
+    // now is what a crash leaves.
     ASSERT_TRUE(fs::exists(path_ + "-wal"));
-    {
-        auto second = openClean();
-        ASSERT_NE(second, nullptr);
-    }
-    ASSERT_TRUE(fs::exists(path_ + ".bak"));
-    EXPECT_FALSE(fs::exists(path_ + ".bak.tmp"));
-    first->setInt("a", 99);  // later changes are not in the backup
-    ASSERT_TRUE(first->commit());
+    fs::create_directory(dir_ / "crash");
+    const std::string crashed = (dir_ / "crash" / "save.db").string();
+    fs::copy_file(path_, crashed);
+    fs::copy_file(path_ + "-wal", crashed + "-wal");
     first.reset();
+    {
+        auto second = Store::open(crashed, log_);
+        ASSERT_NE(second, nullptr);
+        EXPECT_FALSE(second->recovery().happened());
+        ASSERT_TRUE(fs::exists(crashed + ".bak"));
+        EXPECT_FALSE(fs::exists(crashed + ".bak.tmp"));
+        second->setInt("a", 99);  // later changes are not in the backup
+        ASSERT_TRUE(second->commit());
+    }
 
     fs::create_directory(dir_ / "copy");
-    fs::copy_file(path_ + ".bak", dir_ / "copy" / "save.db");
+    fs::copy_file(crashed + ".bak", dir_ / "copy" / "save.db");
     auto copy = Store::open((dir_ / "copy" / "save.db").string(), log_);
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(copy->recovery().happened());
@@ -778,5 +786,206 @@ TEST_P(StoreKillTest, KilledMidStreamLeavesOneWholeFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, StoreKillTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "DeleteAllEachFrame" : "OverwriteEachFrame"; });
+
+// ---------------------------------------------------------------------------
+// One store at a time on a file.
+
+TEST_F(StoreFileTest, ASecondOpenFailsNamingTheFileAndTheFirstGoesOn) {
+    auto first = openClean();
+    ASSERT_NE(first, nullptr);
+    first->setInt("jin", 12345);
+    ASSERT_TRUE(first->commit());
+
+    Log other;
+    EXPECT_EQ(Store::open(path_, other), nullptr);
+    EXPECT_TRUE(hasErrorContaining(other, path_ + " is in use by another game (process " +
+                                              std::to_string(::getpid()) + ")"))
+        << allLines(other);
+
+    // Another process is turned away as well, at once.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Log log;
+        ::_exit(Store::open(path_, log) == nullptr && hasErrorContaining(log, "in use") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+    first->setInt("jin", 12346);
+    EXPECT_TRUE(first->commit());
+    EXPECT_EQ(first->commitError(), "");
+    first.reset();
+    auto again = openClean();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getInt("jin", 0), 12346);
+}
+
+TEST_F(StoreFileTest, AReadOnlyFolderIsSaidPlainly) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    openClean();
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(open(), nullptr);
+    fs::permissions(dir_, fs::perms::owner_all);
+    EXPECT_TRUE(hasErrorContaining(log_, "the save folder " + dir_.string() + " is read-only")) << allLines(log_);
+}
+
+// ---------------------------------------------------------------------------
+// The checksum: a value changed on disk is damage.
+
+// Flips one bit of the 16-bit value 12345 stored under "jin" in the closed file.
+void flipJin(const std::string& path) {
+    std::string bytes = readFile(path);
+    const std::string row = std::string("jin") + "\x30\x39";
+    size_t at = bytes.find(row);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(row, at + 1), std::string::npos);
+    bytes[at + 3] = static_cast<char>(bytes[at + 3] ^ 0x40);  // 12345 -> 28729
+    writeFile(path, bytes);
+}
+
+TEST_F(StoreFileTest, AFlippedValueByteIsDamageAndTheBackupComesBack) {
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        s->setInt("jin", 12345);
+        ASSERT_TRUE(s->commit());
+    }
+    {
+        auto s = openClean();  // backs up 12345
+        ASSERT_NE(s, nullptr);
+    }
+    ASSERT_FALSE(fs::exists(path_ + "-wal"));
+    flipJin(path_);
+    const std::string damaged = readFile(path_);
+
+    auto s = open();
+    ASSERT_NE(s, nullptr) << allLines(log_);
+    EXPECT_EQ(s->recovery().cause, Cause::Damaged);
+    EXPECT_TRUE(s->recovery().restored);
+    EXPECT_NE(s->recovery().reason.find("checksum"), std::string::npos) << s->recovery().reason;
+    EXPECT_EQ(readFile(path_ + ".corrupt-1"), damaged);
+    EXPECT_EQ(s->getInt("jin", 0), 12345);
+}
+
+TEST_F(StoreFileTest, AnOlderFileWithoutChecksumOpensAndGetsOne) {
+    rawExec(path_,
+            "CREATE TABLE kv(key TEXT NOT NULL, type INTEGER NOT NULL, value INTEGER NOT NULL, "
+            "PRIMARY KEY(key, type)) WITHOUT ROWID; PRAGMA application_id = 1229212741; PRAGMA user_version = 1;"
+            "INSERT INTO kv VALUES('jin', 0, 12345);");
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getInt("jin", 0), 12345);
+        EXPECT_FALSE(s->dirty());
+    }
+    // From now on its values are checked.
+    flipJin(path_);
+    auto s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->recovery().cause, Cause::Damaged);
+    EXPECT_EQ(s->getInt("jin", 0), 12345) << "from the backup taken at the clean open";
+}
+
+TEST_F(StoreFileTest, NonFiniteFloatsReadAsTheDefaultWithAWarning) {
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    const struct {
+        const char* key;
+        float value;
+        float read;
+    } cases[] = {
+        {"nan", std::numeric_limits<float>::quiet_NaN(), 0.5f},
+        {"inf", std::numeric_limits<float>::infinity(), 0.5f},
+        {"-inf", -std::numeric_limits<float>::infinity(), 0.5f},
+        {"big", FLT_MAX, FLT_MAX},
+        {"small", -0.0f, -0.0f},
+    };
+    for (const auto& c : cases) {
+        s->setFloat(c.key, c.value);
+        log_.clear();
+        EXPECT_EQ(std::bit_cast<uint32_t>(s->getFiniteFloat(c.key, 0.5f)), std::bit_cast<uint32_t>(c.read)) << c.key;
+        const bool warned = !log_.lines().empty() && log_.lines().back().level == Log::Level::Warning &&
+                            log_.lines().back().text.find(c.key) != std::string::npos;
+        EXPECT_EQ(warned, c.read != c.value || std::isnan(c.value)) << c.key << ": " << allLines(log_);
+    }
+    EXPECT_EQ(s->getFiniteFloat("missing", 2.f), 2.f);
+}
+
+// ---------------------------------------------------------------------------
+// The engine's commits: retried and said when they fail, a backup while playing.
+
+// Holds the write lock of a save, as another program may.
+struct WriteLock {
+    explicit WriteLock(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLock() { release(); }
+    void release() {
+        if (!db) return;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    sqlite3* db = nullptr;
+};
+
+int errorCount(const Log& log) {
+    int n = 0;
+    for (auto& l : log.lines()) n += l.error;
+    return n;
+}
+
+TEST_F(StoreFileTest, EngineRetriesAFailedCommitEachFrameAndSaysItOnce) {
+    {
+        eng::Engine e;
+        e.setStore(openClean());
+        e.store().setInt("jin", 1);
+        e.runFrame(1 / 60.f);
+        ASSERT_EQ(e.store().commitError(), "");
+
+        WriteLock other(path_);
+        log_.clear();
+        e.store().setInt("jin", 2);
+        for (int i = 0; i < 120; ++i) e.runFrame(1 / 60.f);
+        EXPECT_NE(e.store().commitError(), "");
+        EXPECT_EQ(errorCount(log_), 1) << "said once, not every frame";
+        EXPECT_TRUE(log_.contains("database is locked")) << "with the store's reason";
+
+        other.release();
+        e.runFrame(1 / 60.f);  // nothing new written: the retry alone saves it
+        EXPECT_EQ(e.store().commitError(), "");
+        EXPECT_FALSE(e.store().dirty());
+    }
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getInt("jin", 0), 2);
+}
+
+TEST_F(StoreFileTest, ADamagedSaveLosesAtMostTheTimeSinceTheLastBackupWhilePlaying) {
+    {
+        eng::Engine e;
+        e.setStore(openClean());
+        e.store().setInt("jin", 11111);
+        e.runFrame(1 / 60.f);
+        e.setStore(nullptr);
+        e.setStore(openClean());  // a clean start: the backup holds 11111
+        ASSERT_GT(e.backupInterval, 60);
+        const int framesPerInterval = static_cast<int>(e.backupInterval * 60) + 1;
+        e.store().setInt("jin", 12345);
+        for (int i = 0; i < framesPerInterval; ++i) e.runFrame(1 / 60.f);
+        e.store().setInt("jin", 12400);  // after the last backup: lost
+        e.runFrame(1 / 60.f);
+    }
+    EXPECT_FALSE(fs::exists(path_ + ".bak.tmp"));
+    writeFile(path_, "scribbled over");
+    auto s = open();
+    ASSERT_NE(s, nullptr) << allLines(log_);
+    EXPECT_EQ(s->recovery().cause, Cause::Damaged);
+    EXPECT_TRUE(s->recovery().restored);
+    EXPECT_EQ(s->getInt("jin", 0), 12345);
+}
 
 }  // namespace

@@ -1510,6 +1510,17 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
          }},
         {"shangdianfanhuiBut", [](ZidanButton& z) { z.goumai->setActive(true); },
          [](const ZidanButton& z, eng::Engine&) { return !z.goumai->activeSelf(); }},
+        // Rewarded videos, with no advertising service here (the advert tests have one).
+        {"Init", [](ZidanButton&) {}, [](const ZidanButton&, eng::Engine&) { return !ads::AdService::current(); }},
+        {"PlayRewardVideoAd", [](ZidanButton& z) { z.goumai->setActive(true); },
+         [](const ZidanButton& z, eng::Engine&) { return !z.goumai->activeSelf(); }},
+        {"Shipinpanduan1", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 1; }},
+        {"Shipinpanduan2", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 2; }},
+        {"Wubeijiangli", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 3; }},
+        {"Fuhuojiangli", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 4; }},
+        {"ChongzhiJineng", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 5; }},
+        {"Chongzhi1000", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 6; }},
+        {"Chongzhi2000", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 7; }},
     };
     for (const Called& c : called) {
         SCOPED_TRACE(c.handler);

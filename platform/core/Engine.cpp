@@ -740,10 +740,14 @@ Store& Engine::store() {
 void Engine::setStore(std::unique_ptr<Store> s) {
     commitStore();
     store_ = std::move(s);
+    lastBackup_ = time_.unscaledTime;  // the store backs itself up at open
 }
 
 void Engine::commitStore() {
-    if (store_ && store_->dirty()) store_->commit();
+    if (!store_ || (store_->dirty() && !store_->commit())) return;
+    if (time_.unscaledTime - lastBackup_ < backupInterval) return;
+    lastBackup_ = time_.unscaledTime;
+    store_->backup();
 }
 
 void Engine::deliverContacts() {

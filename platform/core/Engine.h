@@ -455,10 +455,14 @@ public:
     Random& random() { return random_; }
     Clock& clock() { return clock_; }
     Physics& physics() { return *physics_; }
-    // The key-value store; the engine commits it at the end of every frame.
+    // The key-value store; the engine commits it at the end of every frame
+    // (a failed commit is tried again the next frame, see Store::commitError)
+    // and has it back itself up after each `backupInterval` seconds of
+    // unscaled frame time.
     Store& store();
     bool hasStore() const { return store_ != nullptr; }
     void setStore(std::unique_ptr<Store> s);
+    double backupInterval = 180;
 
     // Hands work from any thread to the game thread; it runs at the start of
     // the next frame.
@@ -527,6 +531,7 @@ private:
     Clock clock_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Store> store_;
+    double lastBackup_ = 0;  // unscaled time of the store's last backup
 
     std::vector<ObjSlot> objects_;
     std::vector<uint32_t> freeObjects_;

@@ -1,39 +1,46 @@
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace eng {
 
-void Log::info(std::string text) { add(false, std::move(text)); }
-void Log::error(std::string text) { add(true, std::move(text)); }
+void Log::info(std::string text) { add(Level::Info, std::move(text)); }
+void Log::warning(std::string text) { add(Level::Warning, std::move(text)); }
+void Log::error(std::string text) { add(Level::Error, std::move(text)); }
 
-void Log::add(bool error, std::string text) {
-    if (echo_) std::fprintf(stderr, "%s%s\n", error ? "[error] " : "", text.c_str());
-    // Bound memory in very long runs: keep the newest lines only.
-    constexpr size_t kMax = 20000;
-    if (lines_.size() >= kMax) {
-        size_t drop = kMax / 2;
-        lines_.erase(lines_.begin(), lines_.begin() + static_cast<long>(drop));
-        taken_ = taken_ > drop ? taken_ - drop : 0;
+void Log::setEcho(bool echo) {
+    if (!echo) {
+        sink_ = {};
+        return;
     }
-    lines_.push_back({error, std::move(text)});
+    sink_ = [](Level level, const std::string& text) {
+        if (level == Level::Info) return;
+        std::fprintf(stderr, "%s%s\n", level == Level::Error ? "[error] " : "[warning] ", text.c_str());
+    };
+}
+
+void Log::add(Level level, std::string text) {
+    if (sink_) sink_(level, text);
+    if (lines_.size() >= kTail) lines_.pop_front();
+    lines_.push_back({level == Level::Error, std::move(text), level});
+    untaken_ = std::min(untaken_ + 1, lines_.size());
 }
 
 std::vector<Log::Line> Log::take() {
-    std::vector<Line> out(lines_.begin() + static_cast<long>(taken_), lines_.end());
-    taken_ = lines_.size();
+    std::vector<Line> out(lines_.end() - static_cast<long>(untaken_), lines_.end());
+    untaken_ = 0;
     return out;
 }
 
 bool Log::contains(std::string_view text) const {
-    for (auto& l : lines_)
-        if (l.text.find(text) != std::string::npos) return true;
-    return false;
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line& l) { return l.text.find(text) != std::string::npos; });
 }
 
 void Log::clear() {
     lines_.clear();
-    taken_ = 0;
+    untaken_ = 0;
 }
 
 }  // namespace eng

@@ -230,6 +230,22 @@ std::shared_ptr<TextBitmap> TextRaster::line(std::string_view text, int px, bool
     return bm;
 }
 
+int TextRaster::width(std::string_view text, int px, bool bold) {
+    if (px < kMinPixels || text.empty()) return 0;
+    px = std::min(px, kMaxPixels);
+    if (cacheOn_) {
+        keyBuf_.assign(text);
+        keyBuf_.push_back('\0');
+        keyBuf_ += std::to_string(px);
+        keyBuf_.push_back(bold ? 'b' : 'r');
+        if (auto it = byKey_.find(keyBuf_); it != byKey_.end()) return it->second->bm->width;
+    }
+    TTF_Font* f = font(px, bold);
+    int w = 0, h = 0;
+    const std::string s(text);
+    return f && TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? w : 0;
+}
+
 void TextRaster::evict() {
     // Never the newest: the caller is about to draw it.
     while (lru_.size() > 1 && (lru_.size() > kMaxEntries || bytes_ > kMaxBytes)) {

@@ -3,16 +3,20 @@
 // File layout beside the save file <path>:
 //   <path>              the store (WAL mode, synchronous=NORMAL), with SQLite's
 //                       own <path>-wal / <path>-shm while it is open
-//   <path>.bak          a copy of the last file that opened cleanly (VACUUM INTO)
+//   <path>.lock         held (flock) by the open store; holds its process id
+//   <path>.bak          a checked copy of the last file that opened cleanly, or
+//                       of what was committed at the owner's last backup()
 //   <path>.corrupt-<N>  damaged files moved aside (with their -wal/-journal)
 //   <path>.new, <path>.restore, <path>.bak.tmp
 //                       temporary names, only ever renamed into place
 //
-// Schema (version 1, PRAGMA user_version = 1, PRAGMA application_id = 'IDLE'):
+// Schema (version 2, PRAGMA user_version = 2, PRAGMA application_id = 'IDLE'):
 //   kv(key TEXT, type INTEGER, value INTEGER, PRIMARY KEY(key, type)) WITHOUT ROWID
 // type 0 holds an int, type 1 a float stored as its 32 bits (as a signed
 // 32-bit integer), so every float, NaN payloads and -0 included, reads back
-// bit for bit.
+// bit for bit. One row of type 2, key "checksum", holds the checksum of all
+// the others, written in every commit. Version 1 (without it) is read as it
+// is and gets the checksum at open.
 //
 // The whole store is read into memory at open (a save is small); reads are
 // served from there, writes change it at once and remember which keys are
@@ -23,11 +27,13 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +42,15 @@
 #include <map>
 #include <set>
 
+#include "platform/core/Numbers.h"
+
 namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
+constexpr int kUncheckedVersion = 1;  // the same table without the checksum row
 constexpr int kApplicationId = 0x49444C45;  // "IDLE"
 constexpr const char* kCreateTable =
     "CREATE TABLE kv(key TEXT NOT NULL, type INTEGER NOT NULL, value INTEGER NOT NULL, "
@@ -49,14 +58,37 @@ constexpr const char* kCreateTable =
 constexpr int kBusyTimeoutMs = 100;
 constexpr const char* kSidecars[] = {"-wal", "-journal", "-shm"};
 
-enum Type { kInt = 0, kFloat = 1 };
+enum Type { kInt = 0, kFloat = 1, kOwn = 2 };
+constexpr const char* kChecksumKey = "checksum";
 
 using Map = std::map<std::string, int32_t, std::less<>>;
 using KeySet = std::set<std::string, std::less<>>;
 
 struct Maps {
     Map values[2];
+    long long version = kSchemaVersion;
 };
+
+// FNV-1a over every row (type, key length, key, value) in key order: cheap
+// for a save's few hundred values, and any changed byte changes it.
+int64_t checksum(const Maps& m) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&h](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            h ^= static_cast<const unsigned char*>(p)[i];
+            h *= 0x100000001b3ull;
+        }
+    };
+    for (int t : {kInt, kFloat}) {
+        for (const auto& [key, value] : m.values[t]) {
+            const uint32_t head[2] = {static_cast<uint32_t>(t), static_cast<uint32_t>(key.size())};
+            mix(head, sizeof head);
+            mix(key.data(), key.size());
+            mix(&value, sizeof value);
+        }
+    }
+    return static_cast<int64_t>(h);
+}
 
 enum class Status { Ok, Corrupt, Unusable };
 
@@ -290,7 +322,7 @@ Check validateAndLoad(sqlite3* db, Maps& out) {
         return {Status::Corrupt, "it is an empty database without the store's schema"};
     if (appId != kApplicationId)
         return {Status::Corrupt, "wrong schema: application_id is " + std::to_string(appId) + ", not the store's"};
-    if (version != kSchemaVersion)
+    if (version != kSchemaVersion && version != kUncheckedVersion)
         return {Status::Corrupt, "wrong schema: version " + std::to_string(version) + ", expected " +
                                      std::to_string(kSchemaVersion)};
     std::string sql;
@@ -302,22 +334,35 @@ Check validateAndLoad(sqlite3* db, Maps& out) {
     rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &st, nullptr);
     if (rc != SQLITE_OK) return failure(db, rc, "cannot read it");
     Maps maps;
+    maps.version = version;
     Check result;
+    bool summed = false;
+    long long sum = 0;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         long long type = sqlite3_column_int64(st, 1);
         long long value = sqlite3_column_int64(st, 2);
-        if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 1) != SQLITE_INTEGER ||
-            sqlite3_column_type(st, 2) != SQLITE_INTEGER || (type != kInt && type != kFloat) ||
-            value < INT32_MIN || value > INT32_MAX) {
+        const unsigned char* k = sqlite3_column_text(st, 0);
+        std::string key(k ? reinterpret_cast<const char*>(k) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        bool typed = sqlite3_column_type(st, 0) == SQLITE_TEXT && sqlite3_column_type(st, 1) == SQLITE_INTEGER &&
+                     sqlite3_column_type(st, 2) == SQLITE_INTEGER;
+        if (typed && type == kOwn && key == kChecksumKey && version == kSchemaVersion) {
+            summed = true;
+            sum = value;
+            continue;
+        }
+        if (!typed || (type != kInt && type != kFloat) || value < INT32_MIN || value > INT32_MAX) {
             result = {Status::Corrupt, "a row of the kv table holds values the store never writes"};
             break;
         }
-        const unsigned char* k = sqlite3_column_text(st, 0);
-        std::string key(k ? reinterpret_cast<const char*>(k) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
         maps.values[type][std::move(key)] = static_cast<int32_t>(value);
     }
     if (result.status == Status::Ok && rc != SQLITE_DONE) result = failure(db, rc, "cannot read it");
     sqlite3_finalize(st);
+    if (result.status == Status::Ok && version == kSchemaVersion) {
+        if (!summed) result = {Status::Corrupt, "its checksum is missing"};
+        else if (sum != checksum(maps))
+            result = {Status::Corrupt, "its values do not match their checksum (changed on disk)"};
+    }
     if (result.status == Status::Ok) out = std::move(maps);
     return result;
 }
@@ -335,7 +380,7 @@ Check inspect(const std::string& file, sqlite3** keep, Maps& out) {
     hardenConnection(db);
     if (sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close_v2(db);
-        return {Status::Unusable, "it can only be opened read-only"};
+        return {Status::Unusable, "the save file is read-only"};
     }
     Check c = validateAndLoad(db, out);
     if (c.status == Status::Ok && keep) {
@@ -346,10 +391,15 @@ Check inspect(const std::string& file, sqlite3** keep, Maps& out) {
     return c;
 }
 
-// Writes the schema into a new, empty database connection.
+// Writes the schema (and the checksum of no values) into a new, empty
+// database connection.
 int createSchema(sqlite3* db) {
     int rc = exec(db, "BEGIN");
     if (rc == SQLITE_OK) rc = exec(db, kCreateTable);
+    if (rc == SQLITE_OK)
+        rc = exec(db, ("INSERT INTO kv(key, type, value) VALUES ('" + std::string(kChecksumKey) + "', " +
+                       std::to_string(kOwn) + ", " + std::to_string(checksum(Maps{})) + ")")
+                          .c_str());
     if (rc == SQLITE_OK) rc = exec(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str());
     if (rc == SQLITE_OK) rc = exec(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
@@ -423,7 +473,9 @@ bool restoreBackup(const std::string& path, const std::string& bak, std::string&
 }
 
 // Writes a consistent copy of the open store (WAL content included) to `bak`:
-// VACUUM INTO a temporary name, flush, rename.
+// VACUUM INTO a temporary name, check it as open() would, flush, rename. A
+// copy that fails the check (the file changed under the store) leaves the
+// old backup in place.
 bool writeBackup(sqlite3* db, const std::string& bak, std::string& err) {
     std::string tmp = bak + ".tmp";
     removeTemp(tmp);
@@ -440,16 +492,74 @@ bool writeBackup(sqlite3* db, const std::string& bak, std::string& err) {
         removeTemp(tmp);
         return false;
     }
+    Maps ignored;
+    if (Check c = inspect(tmp, nullptr, ignored); c.status != Status::Ok) {
+        err = "the copy " + tmp + " is not sound (" + c.reason + "); the old backup stays";
+        removeTemp(tmp);
+        return false;
+    }
+    for (const char* s : kSidecars) ::unlink((tmp + s).c_str());  // left by the check, if any
     return publish(tmp, bak, err);
 }
+
+// The lock that keeps one store at a time on a file: <path>.lock, flock()ed
+// for as long as the store is open (the kernel drops it when the process
+// dies), holding the owner's process id for the message of the next comer.
+class FileLock {
+public:
+    FileLock() = default;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // False with `err` set when the file is held or the lock cannot be made.
+    bool take(const std::string& path, std::string& err) {
+        const std::string name = path + ".lock";
+        fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ < 0) {
+            fs::path parent = fs::path(path).parent_path();
+            std::string dir = parent.empty() ? "." : parent.string();
+            if (errno == EROFS || ::access(dir.c_str(), W_OK) != 0)
+                err = "the save folder " + dir + " is read-only";
+            else
+                err = "cannot make the lock " + name + ": " + errnoText();
+            return false;
+        }
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) {
+                char buf[32] = {};
+                ssize_t n = ::pread(fd_, buf, sizeof buf - 1, 0);
+                long pid = n > 0 ? std::strtol(buf, nullptr, 10) : 0;
+                err = "the save file " + path + " is in use by another game" +
+                      (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string());
+            } else {
+                err = "cannot lock " + name + ": " + errnoText();
+            }
+            return false;
+        }
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd_, 0) != 0 || ::pwrite(fd_, pid.data(), pid.size(), 0) < 0) {
+            // Only the message of a second game loses its process id.
+        }
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+};
 
 class SqliteStore final : public Store {
 public:
     SqliteStore(sqlite3* db, Log* log, std::unique_ptr<Log> ownLog, std::string path, StoreRecovery recovery,
-                Maps maps)
+                Maps maps, std::unique_ptr<FileLock> lock)
         : db_(db), log_(log), ownLog_(std::move(ownLog)), path_(std::move(path)), recovery_(std::move(recovery)),
-          maps_(std::move(maps)) {}
+          maps_(std::move(maps)), lock_(std::move(lock)) {
+        upgrade_ = maps_.version != kSchemaVersion;
+    }
 
+    // The connection closes before the lock goes with lock_.
     ~SqliteStore() override {
         for (sqlite3_stmt* st : {begin_, commit_, rollback_, deleteAll_, upsert_}) sqlite3_finalize(st);
         sqlite3_close_v2(db_);
@@ -509,29 +619,47 @@ public:
 
     bool commit() override {
         if (!dirty()) return true;
+        // While saving fails each frame's retry must not stall the frame.
+        sqlite3_busy_timeout(db_, commitError_.empty() ? kBusyTimeoutMs : 0);
         std::string err;
         if (!write(err)) {
             if (!sqlite3_get_autocommit(db_)) step(rollback_, nullptr);
-            ++failures_;
-            // Log the first failure of a run and then now and then, not every frame.
-            if (failures_ == 1 || failures_ % 600 == 0)
-                log_->error("store: cannot save to " + path_ + " (" + err + "); the changes are kept for the next try" +
-                            (failures_ > 1 ? " [" + std::to_string(failures_) + " failures in a row]" : ""));
+            // Said once when saving stops working, not every frame.
+            if (commitError_.empty())
+                log_->error("store: cannot save to " + path_ + " (" + err + "); the changes are kept for the next try");
+            commitError_ = err;
             return false;
         }
-        if (failures_ > 0) log_->info("store: saving to " + path_ + " works again");
-        failures_ = 0;
+        if (!commitError_.empty()) log_->warning("store: saving to " + path_ + " works again");
+        commitError_.clear();
+        upgrade_ = false;
         pendingDeleteAll_ = false;
         pending_[kInt].clear();
         pending_[kFloat].clear();
         return true;
     }
 
-    bool dirty() const override { return pendingDeleteAll_ || !pending_[kInt].empty() || !pending_[kFloat].empty(); }
+    bool dirty() const override {
+        return upgrade_ || pendingDeleteAll_ || !pending_[kInt].empty() || !pending_[kFloat].empty();
+    }
+    const std::string& commitError() const override { return commitError_; }
+
+    bool backup() override {
+        if (!lock_) return true;  // in memory
+        std::string err;
+        if (!writeBackup(db_, path_ + ".bak", err)) {
+            log_->error("store: cannot write the backup of " + path_ + ": " + err);
+            return false;
+        }
+        return true;
+    }
+
     const StoreRecovery& recovery() const override { return recovery_; }
     const std::string& path() const override { return path_; }
 
 private:
+    Log& log() const override { return *log_; }
+
     void set(int type, std::string_view key, int32_t value) {
         if (held_) return;
         Map& m = maps_.values[type];
@@ -554,21 +682,35 @@ private:
         return ok;
     }
 
+    bool upsert(std::string_view key, int type, int64_t value, std::string& err) {
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(upsert_, 2, type);
+        sqlite3_bind_int64(upsert_, 3, value);
+        bool ok = step(upsert_, &err);
+        sqlite3_clear_bindings(upsert_);
+        return ok;
+    }
+
+    // The pending rows and the checksum of all of them, which the maps hold
+    // as the file will once this commits.
     bool write(std::string& err) {
         if (!step(begin_, &err)) return false;
+        if (upgrade_) {
+            int rc = exec(db_, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+            if (rc != SQLITE_OK) {
+                err = sqliteError(db_, rc);
+                return false;
+            }
+        }
         if (pendingDeleteAll_ && !step(deleteAll_, &err)) return false;
         for (int t : {kInt, kFloat}) {
             for (const std::string& key : pending_[t]) {
                 auto it = maps_.values[t].find(key);
                 if (it == maps_.values[t].end()) continue;  // cannot happen: no single-key delete
-                sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-                sqlite3_bind_int(upsert_, 2, t);
-                sqlite3_bind_int(upsert_, 3, it->second);
-                bool ok = step(upsert_, &err);
-                sqlite3_clear_bindings(upsert_);
-                if (!ok) return false;
+                if (!upsert(key, t, it->second, err)) return false;
             }
         }
+        if (!upsert(kChecksumKey, kOwn, checksum(maps_), err)) return false;
         return step(commit_, &err);
     }
 
@@ -578,10 +720,12 @@ private:
     std::string path_;
     StoreRecovery recovery_;
     Maps maps_;
+    std::unique_ptr<FileLock> lock_;  // none in memory
     KeySet pending_[2];
     bool pendingDeleteAll_ = false;
     bool held_ = false;
-    int failures_ = 0;
+    bool upgrade_ = false;  // a version 1 file gets its checksum at the next commit
+    std::string commitError_;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
@@ -609,6 +753,12 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
     bool present = exists(path);
     if (present && !fs::is_regular_file(path, ec)) {
         log.error("store: cannot use " + path + " as the save file: it is not a regular file");
+        return nullptr;
+    }
+    // Taken before the file is read: a second game must not see it half mended.
+    auto lock = std::make_unique<FileLock>();
+    if (std::string err; !lock->take(path, err)) {
+        log.error("store: " + err);
         return nullptr;
     }
 
@@ -643,12 +793,11 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
             if (restoreBackup(path, bak, why)) {
                 log.error(what + " and the backup " + bak + " was restored");
                 recovery.restored = true;
+            } else if (!createFresh(path, err)) {
+                log.error(what + "; " + why + ", and a new one cannot be made: " + err);
+                return nullptr;
             } else {
                 log.error(what + "; " + why + ", so the store starts empty");
-                if (!createFresh(path, err)) {
-                    log.error("store: " + err);
-                    return nullptr;
-                }
             }
         }
     } else {
@@ -672,17 +821,19 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
                 log.error("store: the save file " + path + " is missing; the backup " + bak + " was restored");
                 recovery.restored = true;
             } else {
-                log.error("store: the save file " + path + " is missing and " + why + ", so the store starts empty");
                 recovery.reason = why;
             }
         }
         if (!exists(path)) {
             std::string err;
             if (!createFresh(path, err)) {
-                log.error("store: " + err);
+                log.error("store: " + (recovery.happened() ? "the save file " + path + " is missing and " + why + "; " : std::string()) + err);
                 return nullptr;
             }
-            if (!recovery.happened()) log.info("store: created a new save file " + path);
+            if (recovery.happened())
+                log.error("store: the save file " + path + " is missing and " + why + ", so the store starts empty");
+            else
+                log.info("store: created a new save file " + path);
         }
     }
 
@@ -693,15 +844,14 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
             return nullptr;
         }
     }
-    auto store = std::make_unique<SqliteStore>(db, &log, nullptr, path, std::move(recovery), std::move(maps));
+    auto store =
+        std::make_unique<SqliteStore>(db, &log, nullptr, path, std::move(recovery), std::move(maps), std::move(lock));
     if (std::string err = store->prepare(true); !err.empty()) {
         log.error("store: cannot use the save file " + path + ": " + err);
         return nullptr;
     }
-    if (cleanOpen) {
-        std::string err;
-        if (!writeBackup(db, bak, err)) log.error("store: cannot write the backup of " + path + ": " + err);
-    }
+    store->commit();  // an older file gets its checksum; a failure is logged and retried
+    if (cleanOpen) store->backup();
     return store;
 }
 
@@ -718,7 +868,8 @@ std::unique_ptr<Store> Store::inMemory() {
     }
     auto ownLog = std::make_unique<Log>();
     Log* log = ownLog.get();
-    auto store = std::make_unique<SqliteStore>(db, log, std::move(ownLog), ":memory:", StoreRecovery{}, Maps{});
+    auto store =
+        std::make_unique<SqliteStore>(db, log, std::move(ownLog), ":memory:", StoreRecovery{}, Maps{}, nullptr);
     if (!store->prepare(false).empty()) return nullptr;
     return store;
 }
@@ -736,6 +887,18 @@ std::string Store::defaultPath(std::string_view folder) {
     }
     if (home.empty()) return tail.substr(1);
     return home + "/.local/share" + tail;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+float Store::getFiniteFloat(std::string_view key, float def) const {
+    float v = getFloat(key, def);
+    if (std::isfinite(v)) return v;
+    log().warning("store: the saved " + std::string(key) + " is " + (std::isnan(v) ? "not a number" : "infinite") +
+                  "; reading " + formatFloatRoundTrip(def) + " instead");
+    return def;
 }
 
 }  // namespace eng

@@ -10,8 +10,15 @@
 // A file that is not a sound store (garbage, truncated, wrong schema) is moved
 // aside (never deleted or overwritten), the newest backup is restored if there
 // is one, else the store starts empty; recovery() says what happened, for the
-// caller to tell the player in its own words.
-// At each successful open a backup copy of the (good) file is kept beside it.
+// caller to tell the player in its own words. Each commit also stores a
+// checksum of every value, so a value changed on disk is found at open and
+// the file is treated as damaged.
+// At each successful open a backup copy of the (good) file is kept beside it,
+// and again whenever the owner calls backup().
+//
+// An open store holds the file for itself (a lock beside it, released when
+// the store is closed or the process dies): a second open of the same file,
+// from this process or another, fails until then.
 #pragma once
 
 #include <memory>
@@ -40,7 +47,8 @@ struct StoreRecovery {
 class Store {
 public:
     // Opens (creating folders and file as needed). Never fails for a bad file;
-    // returns nullptr only if the path cannot be used at all (the error is logged).
+    // returns nullptr only if the path cannot be used at all, or another store
+    // holds it (the error is logged).
     static std::unique_ptr<Store> open(const std::string& path, Log& log);
     // A store that lives in memory only (tests).
     static std::unique_ptr<Store> inMemory();
@@ -61,13 +69,27 @@ public:
     // while the scene that would overwrite it is replaced.
     virtual void holdWrites(bool held) = 0;
     virtual bool writesHeld() const = 0;
-    // Writes every buffered change in one transaction. Returns false (and logs)
-    // when the write failed; the changes stay buffered for the next commit.
+    // Writes every buffered change in one transaction. Returns false when the
+    // write failed (the first failure in a row is logged with its reason); the
+    // changes stay buffered for the next commit.
     virtual bool commit() = 0;
     virtual bool dirty() const = 0;
+    // The reason the last commit that had something to write failed; empty
+    // when it succeeded.
+    virtual const std::string& commitError() const = 0;
+    // Replaces the backup with a copy of what is committed now, written aside,
+    // checked and renamed into place. False (and logged) when it could not;
+    // true and nothing done for a store without a file.
+    virtual bool backup() = 0;
+    // A float that is of use only finite: NaN or infinity, which only a
+    // damaged or edited file holds, reads as `def`, with a warning in the log.
+    float getFiniteFloat(std::string_view key, float def) const;
     // What open() had to mend; nothing happened for a clean open or a new file.
     virtual const StoreRecovery& recovery() const = 0;
     virtual const std::string& path() const = 0;
+
+private:
+    virtual Log& log() const = 0;
 };
 
 }  // namespace eng

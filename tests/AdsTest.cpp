@@ -1,0 +1,356 @@
+// The advertising service: our simulated network's timings, the way each
+// showing ends, what it refuses, and the publisher settings it is given.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ads/AdSettings.h"
+#include "platform/ads/SimulatedAds.h"
+#include "platform/core/Engine.h"
+
+namespace {
+
+using ads::SimulatedAds;
+
+constexpr float kFrame = 1.0f / 60;
+
+// Writes down every event it gets, in order.
+struct Recorder final : ads::RewardVideoLoadListener, ads::RewardVideoInteractionListener {
+    std::vector<std::string> events;
+    void onError(int code, const ads::Message&) override { events.push_back("error " + std::to_string(code)); }
+    void onCached(ads::RewardVideoAd&) override { events.push_back("cached"); }
+    void onLoaded(ads::RewardVideoAd&) override { events.push_back("loaded"); }
+    void onShown(ads::RewardVideoAd&) override { events.push_back("shown"); }
+    void onClosed(ads::RewardVideoAd&) override { events.push_back("closed"); }
+    void onVideoComplete(ads::RewardVideoAd&) override { events.push_back("complete"); }
+    void onVideoError(ads::RewardVideoAd&) override { events.push_back("video error"); }
+    void onSkipped(ads::RewardVideoAd&) override { events.push_back("skipped"); }
+    void onRewardVerify(ads::RewardVideoAd&, bool verified, int amount, const std::string& name, int,
+                        const ads::Message&) override {
+        events.push_back("reward " + std::to_string(verified) + " " + std::to_string(amount) + " " + name);
+    }
+    std::string joined() const {
+        std::string r;
+        for (auto& e : events) r += (r.empty() ? "" : ", ") + e;
+        return r;
+    }
+};
+
+struct NoPrivacy final : ads::PrivacyController {
+    bool canUseLocation() const override { return false; }
+    std::optional<ads::Location> location() const override { return std::nullopt; }
+    bool canUsePhoneState() const override { return false; }
+    std::string devImei() const override { return ""; }
+    bool canUseWifiState() const override { return true; }
+    bool canWriteExternalStorage() const override { return false; }
+    std::optional<std::string> devOaid() const override { return std::nullopt; }
+    bool canReadInstalledPackages() const override { return false; }
+    bool canUseAndroidId() const override { return false; }
+    std::optional<std::string> customUser() const override { return std::nullopt; }
+};
+
+ads::Config devConfig() {
+    ads::Config c;
+    c.media = ads::developmentSettings();
+    c.debugLog = true;
+    c.mediaVersion = "1";
+    return c;
+}
+
+class SimulatedAdsTest : public ::testing::Test {
+protected:
+    eng::Engine e;
+    SimulatedAds sim{e};
+    std::shared_ptr<Recorder> rec = std::make_shared<Recorder>();
+    std::shared_ptr<ads::RewardVideoAd> video;
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) e.runFrame(kFrame);
+    }
+    // Initialised and a video loaded, in at most a second of frames.
+    void loadVideo() {
+        sim.init(devConfig(), std::make_shared<NoPrivacy>());
+        int n = 0;
+        while (!sim.initialised() && n < 60) frames(1), ++n;
+        ASSERT_TRUE(sim.initialised());
+        video = sim.createRewardVideo({1000595, "{}", "123", "QelvarRewardName", 9});
+        video->load(rec);
+        while (rec->events.size() < 2 && n < 60) frames(1), ++n;
+        ASSERT_EQ(rec->joined(), "loaded, cached") << "after " << n << " frames";
+        rec->events.clear();
+    }
+};
+
+TEST_F(SimulatedAdsTest, AutoShowingEndsWithOneRewardThenCloses) {
+    loadVideo();
+    video->show(rec);
+    frames(2);
+    EXPECT_TRUE(sim.videoShowing());
+    EXPECT_EQ(sim.screen().card, SimulatedAds::Screen::Card::Video);
+    EXPECT_EQ(rec->joined(), "shown");
+    frames(600);  // ten seconds
+    EXPECT_EQ(rec->joined(), "shown, complete, reward 1 9 QelvarRewardName, closed");
+    EXPECT_EQ(sim.rewardsVerified(), 1);
+    EXPECT_FALSE(sim.videoShowing());
+    EXPECT_EQ(sim.screen().card, SimulatedAds::Screen::Card::None);
+    // The same loaded video plays again, and pays again for its own showing.
+    rec->events.clear();
+    video->show(rec);
+    frames(600);
+    EXPECT_EQ(rec->joined(), "shown, complete, reward 1 9 QelvarRewardName, closed");
+    EXPECT_EQ(sim.rewardsVerified(), 2);
+}
+
+TEST_F(SimulatedAdsTest, ManualShowingWaitsForItsEnding) {
+    struct Case {
+        SimulatedAds::Ending how;
+        const char* events;
+        int rewards;
+    };
+    const Case cases[] = {
+        {SimulatedAds::Ending::Reward, "shown, complete, reward 1 9 QelvarRewardName, closed", 1},
+        {SimulatedAds::Ending::Close, "shown, closed", 0},
+        {SimulatedAds::Ending::Skip, "shown, skipped, closed", 0},
+        {SimulatedAds::Ending::Error, "shown, video error, closed", 0},
+    };
+    sim.setMode(SimulatedAds::Mode::Manual);
+    loadVideo();
+    int paid = 0;
+    for (const Case& c : cases) {
+        rec->events.clear();
+        video->show(rec);
+        frames(2);
+        ASSERT_TRUE(sim.videoShowing());
+        EXPECT_TRUE(sim.endVideo(c.how));
+        // Decided once: a second ending (the same or another) is refused.
+        EXPECT_FALSE(sim.endVideo(SimulatedAds::Ending::Reward));
+        frames(3);
+        paid += c.rewards;
+        EXPECT_EQ(rec->joined(), c.events);
+        EXPECT_EQ(sim.rewardsVerified(), paid);
+        EXPECT_FALSE(sim.videoShowing());
+    }
+    // The countdown alone ends nothing in manual; the close is offered after it.
+    rec->events.clear();
+    video->show(rec);
+    frames(60 * 20);
+    EXPECT_TRUE(sim.videoShowing());
+    EXPECT_TRUE(sim.screen().closable);
+    EXPECT_EQ(rec->joined(), "shown, complete");
+}
+
+TEST_F(SimulatedAdsTest, OffNeverInitialisesAndLoadsFail) {
+    sim.setMode(SimulatedAds::Mode::Off);
+    sim.init(devConfig(), std::make_shared<NoPrivacy>());
+    frames(600);
+    EXPECT_FALSE(sim.initialised());
+    video = sim.createRewardVideo({1000595, "{}", "123", "r", 9});
+    video->load(rec);
+    frames(2);
+    EXPECT_EQ(rec->joined(), "error " + std::to_string(SimulatedAds::kNotInitialised));
+    // Turned on, the init it was asked for completes.
+    sim.setMode(SimulatedAds::Mode::Auto);
+    frames(60);
+    EXPECT_TRUE(sim.initialised());
+}
+
+TEST_F(SimulatedAdsTest, ShowingOnlyWhatIsLoadedAndOneCardAtATime) {
+    loadVideo();
+    auto other = sim.createRewardVideo({1000595, "{}", "123", "r", 1});
+    other->show(rec);  // not loaded
+    frames(2);
+    EXPECT_EQ(rec->joined(), "video error");
+    rec->events.clear();
+    other->load(rec);
+    frames(30);
+    rec->events.clear();
+    video->show(rec);
+    other->show(rec);  // the card is taken
+    frames(2);
+    EXPECT_EQ(rec->joined(), "shown, video error");
+}
+
+TEST_F(SimulatedAdsTest, DisposingEndsAShowingWithoutEvents) {
+    loadVideo();
+    video->show(rec);
+    frames(2);
+    rec->events.clear();
+    video->dispose();
+    frames(600);
+    EXPECT_EQ(rec->joined(), "");
+    EXPECT_EQ(sim.screen().card, SimulatedAds::Screen::Card::None);
+    EXPECT_EQ(sim.rewardsVerified(), 0);
+}
+
+TEST_F(SimulatedAdsTest, EventsComeAtTheStartOfAFrameAfterTheCall) {
+    loadVideo();
+    video->show(rec);
+    EXPECT_EQ(rec->joined(), "");  // never inside the call
+    frames(1);
+    EXPECT_EQ(rec->joined(), "shown");
+}
+
+TEST_F(SimulatedAdsTest, InitialisesOnceAndKeepsTheFirstPrivacyAnswers) {
+    auto first = std::make_shared<NoPrivacy>();
+    sim.init(devConfig(), first);
+    sim.init(devConfig(), std::make_shared<NoPrivacy>());
+    EXPECT_EQ(sim.privacy().get(), first.get());
+}
+
+TEST_F(SimulatedAdsTest, RefusesAMalformedConfigurationWithoutLoggingTheKey) {
+    ads::Config c = devConfig();
+    c.media.mediaKey = "secretsecretsecret";  // too short
+    sim.init(c, std::make_shared<NoPrivacy>());
+    frames(60);
+    EXPECT_FALSE(sim.initialised());
+    EXPECT_TRUE(e.log().contains("media_key"));
+    EXPECT_FALSE(e.log().contains("secretsecret"));
+    // A good configuration still initialises afterwards, and its key is not logged either.
+    sim.init(devConfig(), std::make_shared<NoPrivacy>());
+    frames(60);
+    EXPECT_TRUE(sim.initialised());
+    for (const auto& l : e.log().lines()) EXPECT_EQ(l.text.find(devConfig().media.mediaKey), std::string::npos);
+}
+
+TEST_F(SimulatedAdsTest, UploadsSucceedOnceInitialised) {
+    struct Up final : ads::UploadListener {
+        std::string got;
+        void onSuccess() override { got = "ok"; }
+        void onFailure(int code, const ads::Message&) override { got = std::to_string(code); }
+    };
+    auto up = std::make_shared<Up>();
+    sim.uploadUserActions({{0, 1, 0, 0}}, up);
+    frames(1);
+    EXPECT_EQ(up->got, std::to_string(SimulatedAds::kNotInitialised));
+    loadVideo();
+    sim.uploadUserActions({{0, 1, 0, 0}}, up);
+    frames(1);
+    EXPECT_EQ(up->got, "ok");
+}
+
+TEST(SimulatedAdsLifetime, APostedStepAfterTheServiceWentDoesNothing) {
+    eng::Engine e;
+    {
+        SimulatedAds sim(e);
+        sim.init(devConfig(), nullptr);
+    }
+    e.runFrame(kFrame);
+    EXPECT_EQ(ads::AdService::current(), nullptr);
+}
+
+// ---------------------------------------------------------------- settings
+
+ads::RawSettings goodRaw() {
+    ads::RawSettings r;
+    r.mediaId = "1234567";
+    r.mediaName = "放置射击";
+    r.mediaKey = std::string(32, 'a') + std::string(32, 'Z');
+    r.channel = "store1";
+    r.clientId = "abcdefghij01234567";
+    return r;
+}
+
+TEST(AdSettings, EachMalformedFieldIsNamedAndNoValueRepeated) {
+    struct Case {
+        std::optional<std::string> ads::RawSettings::*field;
+        std::optional<std::string> value;
+        const char* named;
+    };
+    const Case cases[] = {
+        {&ads::RawSettings::mediaId, "123456", "media_id"},
+        {&ads::RawSettings::mediaId, "12345678", "media_id"},
+        {&ads::RawSettings::mediaId, "0234567", "media_id"},
+        {&ads::RawSettings::mediaId, "12a4567", "media_id"},
+        {&ads::RawSettings::mediaId, std::nullopt, "media_id is missing"},
+        {&ads::RawSettings::mediaName, "", "media_name"},
+        {&ads::RawSettings::mediaName, "a\tb", "media_name"},
+        {&ads::RawSettings::mediaKey, std::string(63, 'k'), "media_key"},
+        {&ads::RawSettings::mediaKey, std::string(63, 'k') + "-", "media_key"},
+        {&ads::RawSettings::mediaKey, std::nullopt, "media_key is missing"},
+        {&ads::RawSettings::channel, "Store", "channel"},
+        {&ads::RawSettings::channel, "", "channel"},
+        {&ads::RawSettings::channel, std::string(33, 'c'), "channel"},
+        {&ads::RawSettings::clientId, "ABCDEFGHIJ01234567", "client_id"},
+        {&ads::RawSettings::clientId, "abcdefghij0123456", "client_id"},
+    };
+    for (const Case& c : cases) {
+        ads::RawSettings raw = goodRaw();
+        raw.*c.field = c.value;
+        ads::MediaSettings out;
+        std::string error;
+        EXPECT_FALSE(ads::validate(raw, out, error)) << c.named;
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        if (c.value && !c.value->empty()) {
+            EXPECT_EQ(error.find(*c.value), std::string::npos) << error;
+        }
+    }
+    ads::MediaSettings out;
+    std::string error;
+    ASSERT_TRUE(ads::validate(goodRaw(), out, error)) << error;
+    EXPECT_EQ(out.mediaId, 1234567);
+    EXPECT_TRUE(ads::validate(ads::developmentSettings(), error)) << error;
+}
+
+TEST(AdSettings, TheFileIsReadAndTheEnvironmentWinsFieldByField) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("adsettings-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "idleshooter");
+    {
+        std::ofstream f(dir / "idleshooter" / ads::kSettingsFile);
+        f << "# the publisher's account\n"
+             "media_id = 1234567\n"
+             "media_name = 放置射击\n"
+             "media_key = " << std::string(64, 'k') << "\n"
+             "channel = store\n"
+             "client_id = abcdefghij01234567\n";
+    }
+    std::map<std::string, std::string> vars = {{"XDG_CONFIG_HOME", dir.string()},
+                                               {"IDLESHOOTER_AD_CHANNEL", "beta"}};
+    auto env = [&vars](const char* n) -> std::optional<std::string> {
+        auto it = vars.find(n);
+        return it == vars.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    ads::SettingsLoad got = ads::loadSettings("idleshooter", env);
+    ASSERT_TRUE(got.settings) << got.problem;
+    EXPECT_EQ(got.settings->channel, "beta");
+    EXPECT_EQ(got.settings->mediaName, "放置射击");
+    EXPECT_EQ(got.source, (dir / "idleshooter" / ads::kSettingsFile).string());
+
+    vars["IDLESHOOTER_AD_MEDIA_KEY"] = "short";
+    got = ads::loadSettings("idleshooter", env);
+    EXPECT_FALSE(got.settings);
+    EXPECT_NE(got.problem.find("media_key"), std::string::npos);
+    EXPECT_EQ(got.problem.find(std::string(64, 'k')), std::string::npos);
+    EXPECT_EQ(got.problem.find("short"), std::string::npos);
+
+    // Nothing anywhere: no settings and nothing wrong.
+    vars = {{"HOME", (dir / "nobody").string()}};
+    got = ads::loadSettings("idleshooter", env);
+    EXPECT_FALSE(got.settings);
+    EXPECT_EQ(got.problem, "");
+    fs::remove_all(dir);
+}
+
+TEST(AdSettings, FileLinesThatAreNotSettingsAreRefusedByLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"media_id 1234567\n", "line 1: expected NAME = VALUE"},
+        {"# ok\nmedia_secret = x\n", "line 2: unknown setting media_secret"},
+        {"channel = a\nchannel = b\n", "line 2: channel is given twice"},
+    };
+    for (auto& [text, why] : cases) {
+        ads::RawSettings raw;
+        std::string error;
+        EXPECT_FALSE(ads::parseSettingsText(text, raw, error));
+        EXPECT_EQ(error, why);
+    }
+}
+
+}  // namespace
