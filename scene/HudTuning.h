@@ -284,4 +284,22 @@ inline constexpr float kOfflineFailedCollectX = kOfflineWindow.x + (kOfflineWind
 
 inline constexpr float kDeathButtonY = 900;
 
+// ---------------------------------------------------------------- settings
+
+// The button sits in the free stretch between the boss and multiplier buttons.
+inline constexpr Rect kSettingsButton{615, 1500, 130, 105};
+inline constexpr Color kBackdrop = Color::rgb(0, 0, 0, 170);  // under a panel: the HUD dimmed and blocked
+inline constexpr Rect kSettingsWindow{140, 560, 800, 1000};
+inline constexpr float kSettingsRowX = 240;
+inline constexpr Vec2 kSettingsRow{600, 110};
+inline constexpr float kSettingsRowY[4] = {1335, 1200, 1065, 930};  // export, file, clipboard, new game
+inline constexpr Rect kSettingsMessage{170, 745, 740, 170};
+inline constexpr Rect kSettingsBack{390, 600, 300, 120};
+inline constexpr Rect kConfirmWindow{190, 800, 700, 430};
+inline constexpr Rect kConfirmText{220, 1010, 640, 130};
+inline constexpr Vec2 kConfirmButton{280, 130};
+inline constexpr float kConfirmButtonY = 840;
+inline constexpr float kConfirmLeftX = 230;
+inline constexpr float kConfirmRightX = 570;
+
 }  // namespace scene::hud

@@ -107,7 +107,12 @@ bool TextRaster::open(const std::string& path, int index, std::string* err) {
     if (!ttfReady(err)) return false;
     TTF_Font* f = TTF_OpenFontIndex(path.c_str(), 24, index);
     if (!f) {
-        if (err) *err = "cannot open font " + path + ": " + TTF_GetError();
+        if (err) {
+            // SDL_ttf's own message may name the file already.
+            const std::string why = TTF_GetError();
+            *err = why.find(path) != std::string::npos ? "cannot use the font: " + why
+                                                       : "cannot open font " + path + ": " + why;
+        }
         return false;
     }
     TTF_CloseFont(f);
