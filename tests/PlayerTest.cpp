@@ -223,6 +223,27 @@ TEST_F(PlayerTest, CraftTurnsTowardsItsTargetAtTheRateOfTheWeapon) {
     player->onOverlapBegin(left);
     sense(left, 600);
     EXPECT_NEAR(heading(), 135, 0.1f);
+    player->onOverlapEnd(left);
+
+    // The heading is worked out in floats: one unit aside at 10000 ahead is
+    // lost in the square of the distance, so the craft aims straight up.
+    zb->wuqi = 5;
+    zb->zhuanshengcishu1 = 100;  // a whole step: the craft takes the wanted heading
+    const struct {
+        eng::Vec3 at;
+        float wanted;
+    } ahead[] = {{{1, 10000, 0}, 0}, {{-1, 10000, 0}, 0}, {{100, 10000, 0}, -0.5729f}};
+    for (auto c : ahead) {
+        eng::GameObject& o = enemyAt(c.at);
+        player->onOverlapBegin(o);
+        craft->transform().setRotation(eng::Quat::identity());
+        sense(o);
+        if (c.wanted == 0)
+            EXPECT_EQ(heading(), 0) << c.at.x;
+        else
+            EXPECT_NEAR(heading(), c.wanted, 1e-3f) << c.at.x;
+        player->onOverlapEnd(o);
+    }
 }
 
 TEST_F(PlayerTest, InPlayTheTargetFollowsWhicheverListedEnemyIsNearestNow) {
