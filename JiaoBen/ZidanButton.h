@@ -224,6 +224,10 @@ public:
     void JinengGongnengUpdate();
     void ceshi();
     void ceshi1();
+    // Pointer follows that no frame step calls: one touch-follow step of the
+    // manager's own object, and a mouse step that only notes the press.
+    void cumo();
+    void shubiao();
 
     // ---- HUD texts (every frame)
     void wenbenXS();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/draw/Drawables.h"
 #include "JiaoBen/Boss1.h"
 #include "JiaoBen/FaSheQi.h"
 #include "scene/GameScene.h"
@@ -1610,11 +1611,30 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
         {"ChongzhiJineng", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 5; }},
         {"Chongzhi1000", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 6; }},
         {"Chongzhi2000", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 7; }},
+        // The pointer follows: a held touch moves the manager's object toward it; a held mouse only notes it.
+        {"cumo",
+         [](ZidanButton& z) {
+             z.engine().input().touches = {{0, eng::TouchPoint::Phase::Moved, {640, 960}}};
+         },
+         [](const ZidanButton& z, eng::Engine&) {
+             const eng::Camera* cam = eng::Camera::main();
+             return cam && z.m_screenPos == eng::Vec3{640, 960, 0} && z.m_screenPoSTW.z == 0 &&
+                    z.m_screenPoSTW.x == cam->screenToWorld({640, 960}).x;
+         }},
+        {"shubiao",
+         [](ZidanButton& z) {
+             z.engine().input().mouseDown[0] = true;
+             z.engine().input().mousePosition = {12, 34};
+         },
+         [](const ZidanButton& z, eng::Engine&) {
+             return z.isdianji && z.m_screenPos == eng::Vec3{12, 34, 0} && z.transform().position() == eng::Vec3{};
+         }},
     };
     for (const Called& c : called) {
         SCOPED_TRACE(c.handler);
         load();
         e.log().clear();
+        e.input() = {};
         c.given(*zb);
         const eng::ClassInfo::Method* byName = zb->classInfo().find(c.handler);
         ASSERT_NE(byName, nullptr);
