@@ -210,6 +210,19 @@ TEST_F(CliTest, ScriptSaveSurvivesBetweenRuns) {
     EXPECT_EQ(r.out, "float 2.5\n");
 }
 
+// The scripted advertising network: an ending with no video on screen is a
+// script error, one a showing takes is not.
+TEST_F(CliTest, AnAdvertEndingNeedsAVideoShowing) {
+    Result none = run({"script", "-"}, "load\nad reward\n");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "line 2: ad: no video is showing\n");
+
+    Result shown = run({"script", "-"}, "ads manual\nload\nseconds 1\ncall ZidanButton.Shipinpanduan2\n"
+                                        "call ZidanButton.PlayRewardVideoAd\nframes 1\nad reward\nframes 3\n"
+                                        "expect text shuangbeixianshi = 599秒\n");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+}
+
 TEST_F(CliTest, ScriptFileErrors) {
     Result missing = run({"script", (dir / "none.script").string()});
     EXPECT_EQ(missing.status, 2);
