@@ -27,12 +27,13 @@ float planarDistance(eng::Vec3 a, eng::Vec3 b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// Signed angle in degrees from straight up to (dx, dy), about +z.
+// Signed angle in degrees from straight up to (dx, dy), about +z, in floats
+// throughout: a target almost straight ahead reads as straight ahead.
 float headingTo(float dx, float dy) {
-    double len = std::sqrt(double(dx) * dx + double(dy) * dy);  // |up| is 1
-    if (len < 1e-15) return 0;
-    double c = std::clamp(double(dy) / len, -1.0, 1.0);
-    float angle = static_cast<float>(std::acos(c)) * eng::kRad2Deg;
+    float len = std::sqrt(dx * dx + dy * dy);  // |up| is 1
+    if (len < 1e-15f) return 0;
+    float c = std::clamp(dy / len, -1.0f, 1.0f);
+    float angle = static_cast<float>(std::acos(static_cast<double>(c))) * eng::kRad2Deg;
     // cross(up, dir).z = -dx: a target to the right turns clockwise.
     return -dx < 0 ? -angle : angle;
 }

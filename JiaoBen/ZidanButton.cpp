@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "JiaoBen/Boss1.h"
 #include "JiaoBen/FaSheQi.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
@@ -25,7 +26,7 @@ void ZidanButton::onCreate() {
     eng::Engine& e = engine();
     if (eng::GameObject* o = e.find("xinxitanchuang")) xin = o->getComponent<ShuaXinXX>();
     if (eng::GameObject* o = e.find("player")) play = o->getComponent<Player>();
-    bo1 = e.find("boss1");
+    if (eng::GameObject* o = e.find("boss1")) bo1 = o->getComponent<Boss1>();
     if (eng::GameObject* o = e.find("lixian")) lixian = o->getComponent<LiXian>();
     bindAdvertButtons();
 }

@@ -18,6 +18,8 @@
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
 
+class Boss1;
+
 class ZidanButton : public eng::Component {
 public:
     static eng::LiveInstance<ZidanButton> _zidanbutton;
@@ -178,7 +180,7 @@ public:
     // ---- companions found at creation
     eng::Ref<ShuaXinXX> xin;
     eng::Ref<Player> play;
-    eng::ObjectRef bo1;     // optional boss object "boss1"
+    eng::Ref<Boss1> bo1;      // optional boss on "boss1"
     eng::Ref<LiXian> lixian;  // optional offline tracker "lixian"
 
     // ---- scene references
@@ -222,6 +224,10 @@ public:
     void JinengGongnengUpdate();
     void ceshi();
     void ceshi1();
+    // Pointer follows that no frame step calls: one touch-follow step of the
+    // manager's own object, and a mouse step that only notes the press.
+    void cumo();
+    void shubiao();
 
     // ---- HUD texts (every frame)
     void wenbenXS();

@@ -10,6 +10,7 @@
 #include "JiaoBen/ShuaXinXX.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
+#include "platform/draw/Drawables.h"
 #include "platform/store/Store.h"
 
 using namespace zidanbutton_detail;
@@ -535,6 +536,28 @@ void ZidanButton::ceshi() {
 
 void ZidanButton::ceshi1() { zhuanshengcishu1 = eng::wrapAdd(zhuanshengcishu1, 100); }
 
+void ZidanButton::cumo() {
+    const auto& touches = engine().input().touches;
+    if (touches.size() != 1) return;
+    const eng::TouchPoint& t = touches.front();
+    using Phase = eng::TouchPoint::Phase;
+    m_screenPos = {t.position.x, t.position.y, 0};
+    if (t.phase != Phase::Moved && t.phase != Phase::Stationary) return;
+    eng::Camera* cam = eng::Camera::main();
+    if (!cam) return;
+    const eng::Vec3 w = cam->screenToWorld(t.position);
+    m_screenPoSTW = {w.x, w.y, 0};
+    const eng::Vec3 d = (m_screenPoSTW - transform().position()) * engine().time().deltaTime;
+    transform().translate(transform().rotation().rotate(d));
+}
+
+void ZidanButton::shubiao() {
+    const eng::InputState& in = engine().input();
+    if (!in.mousePressedThisFrame[0] && !in.mouseDown[0]) return;
+    isdianji = true;
+    if (in.mouseDown[0]) m_screenPos = {in.mousePosition.x, in.mousePosition.y, 0};
+}
+
 void ZidanButton::toast(const std::string& text) {
     if (ShuaXinXX* x = xin.get()) x->tanchuang(text);
 }
@@ -542,6 +565,8 @@ void ZidanButton::toast(const std::string& text) {
 ZidanButton::Handlers ZidanButton::frameHandlers() {
     return {
         {"kaishiBUT", &ZidanButton::kaishiBUT},
+        {"cumo", &ZidanButton::cumo},
+        {"shubiao", &ZidanButton::shubiao},
         {"shuangbeishijian", &ZidanButton::shuangbeishijian},
         {"shenqingshipin", &ZidanButton::shenqingshipin},
         {"JinengGongnengUpdate", &ZidanButton::JinengGongnengUpdate},

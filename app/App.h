@@ -19,6 +19,7 @@ inline constexpr const char* kAppName = "idleshooter";
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitExpectFailed = 1;  // a script's expect did not hold
 inline constexpr int kExitNoWindow = 1;      // no display to open the window on
+inline constexpr int kExitNotDone = 1;       // save export / import could not be done
 inline constexpr int kExitError = 2;         // bad arguments, unusable save, failed command
 
 // The frame of every counted run (headless, screenshot, script).

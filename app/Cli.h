@@ -1,9 +1,11 @@
 // The command line of `idleshooter` and the dispatch to its modes: the
-// window (default), --headless, --screenshot PATH, script FILE and --help.
+// window (default), --headless, --screenshot PATH, script FILE,
+// save export|import FILE and --help.
 //
-// Depends on: the front ends (FrontEnds.h) and the parsers of App.h. Offers:
-// runCli for main and parseCli for tests. An option is parsed here into
-// CliOptions; the front ends turn it into Session setup.
+// Depends on: CLI11, the front ends (FrontEnds.h) and the parsers of App.h.
+// Offers: runCli for main and parseCli for tests. An option is declared on
+// the parser here, its value checked by our strict parsers into CliOptions;
+// the front ends turn it into Session setup.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +19,11 @@
 namespace app {
 
 struct CliOptions {
-    enum class Mode { Window, Headless, Screenshot, Script, Help };
+    enum class Mode { Window, Headless, Screenshot, Script, SaveExport, SaveImport, Help, Version };
     Mode mode = Mode::Window;
     std::string screenshotPath;
     std::string scriptFile;  // "-" reads standard input
+    std::string codeFile;    // save export / import
     std::optional<double> seconds;
     std::optional<std::string> savePath;
     std::optional<uint32_t> seed;
@@ -29,13 +32,17 @@ struct CliOptions {
     std::optional<net::Outcome> net;        // headless: every web request's outcome
     std::optional<std::string> probeUrl;  // window: the page that tells whether the network works
     std::optional<std::string> scene;     // window, screenshot: the scene to show instead of the game
+    std::string helpText;  // --help: the generated help (of the subcommand it came after)
 };
 
 // Fills `opt` from the arguments (without the program name); false with a
 // message for the user in `error` when they make no sense.
 bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string& error);
 
+// The generated help of the whole command line.
 const char* usageText();
+// "idleshooter 1.2.3 (save codes version N)"
+std::string versionText();
 
 // Runs the mode the arguments ask for; returns the exit status.
 int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);

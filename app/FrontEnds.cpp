@@ -110,8 +110,14 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
         err << kAppName << ": " << why << "; try --headless or --screenshot PATH\n";
         return kExitNoWindow;
     }
+    eng::WindowOptions wo;
+    wo.title = kAppName;
+    if (opt.fontPath) wo.fontPath = *opt.fontPath;
+    // Made before the session, so the clipboard it lends outlives the game.
+    eng::Window window(wo);
     SessionOptions so = sessionOptions(opt);
     so.playerSave = true;
+    so.clipboard = &window.clipboard();
     // Nobody watches standard error behind a window: its warnings stay in a file too.
     so.logFile = defaultLogFile(kAppName);
     so.probeUrl = opt.probeUrl;  // the only mode that goes online
@@ -122,13 +128,9 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     if (!session.open(so, err) || !session.loadScene(opt.scene.value_or(""), err)) return kExitError;
     eng::Engine& e = session.engine();
 
-    eng::WindowOptions wo;
-    wo.title = kAppName;
-    if (opt.fontPath) wo.fontPath = *opt.fontPath;
-    eng::Window window(wo);
     if (!window.renderer().ok()) {
         if (opt.fontPath) {
-            err << kAppName << ": cannot use the font: " << window.renderer().error() << '\n';
+            err << kAppName << ": " << window.renderer().error() << '\n';  // it names the font
             return kExitError;
         }
         err << kAppName << ": drawing without text: " << window.renderer().error() << '\n';
@@ -146,8 +148,9 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
 }
 
 int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::ostream& err) {
+    // Without --save a fresh temporary save: a test run never plays on the
+    // player's own progress unless asked to.
     SessionOptions so = sessionOptions(opt);
-    so.playerSave = true;
     // The device clock starts now and then moves with the simulated frames.
     so.clock = std::floor(eng::Clock().unixSeconds());
     so.net = opt.net.value_or(net::Outcome::Success);
@@ -186,7 +189,8 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
         << "frames: " << frames << " of 1/60 s\n"
         << "game time (scaled): " << eng::formatF2(e.time().time) << " s\n"
         << "wall time: " << eng::formatF2(wall) << " s\n"
-        << "save: " << s.path() << '\n'
+        << "save: " << (opt.savePath ? s.path() : "a fresh temporary one, gone after the run (--save PATH keeps it)")
+        << '\n'
         << "deaths: " << player.deaths;
     if (player.deaths > 0) out << " (first at " << eng::formatF1(player.firstDeath) << " s)";
     out << '\n'
@@ -212,19 +216,35 @@ int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::
     eng::Renderer renderer(font);
     if (!renderer.ok()) {
         if (!font.empty()) {
-            err << kAppName << ": cannot use the font: " << renderer.error() << '\n';
+            err << kAppName << ": " << renderer.error() << '\n';  // it names the font
             return kExitError;
         }
         err << kAppName << ": the screenshot has no text: " << renderer.error() << '\n';
     }
     if (!session.loadScene(opt.scene.value_or(""), err)) return kExitError;
-    // At least one frame: before it no label has been filled yet, which no player ever sees.
-    session.run(std::max<int64_t>(1, framesFor(opt.seconds.value_or(kScreenshotSeconds))));
+    // Seconds of play are played as the headless run plays them: start
+    // pressed, and again after a death. None: the start screen.
+    const int64_t frames = framesFor(opt.seconds.value_or(kScreenshotSeconds));
+    if (frames > 0) {
+        IdlePlayer player;
+        bool failed = !player.afterFrame(session, 0, err);
+        if (!failed)
+            session.run(frames, kFrameTime, [&](int64_t done) {
+                if (!failed && !player.afterFrame(session, double(done) * kFrameTime, err)) {
+                    failed = true;
+                    session.engine().quit();
+                }
+            });
+        if (failed) return kExitError;
+    } else {
+        // One frame: before it no label has been filled yet, which no player ever sees.
+        session.run(1);
+    }
     const auto [width, height] = opt.size.value_or(std::pair{kShotWidth, kShotHeight});
     renderer.render(session.engine(), width, height);
     std::string why;
     if (!renderer.writePng(opt.screenshotPath, &why)) {
-        err << kAppName << ": cannot write " << opt.screenshotPath << ": " << why << '\n';
+        err << kAppName << ": " << why << '\n';  // it names the file
         return kExitError;
     }
     out << "wrote " << opt.screenshotPath << " (" << width << "x" << height << ")\n";

@@ -20,5 +20,8 @@ int runWindow(const CliOptions& opt, std::istream& in, std::ostream& out, std::o
 int runHeadless(const CliOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
 int runScreenshot(const CliOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
 int runScript(const CliOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
+// app/SaveCommands.cpp: save export / import (exit 0 done, 1 not done).
+int runSaveExport(const CliOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
+int runSaveImport(const CliOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace app

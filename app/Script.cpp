@@ -436,7 +436,7 @@ struct Script::Impl {
         if (!renderer->ok() && !opt.fontPath.empty()) return fail("cannot use the font: " + renderer->error());
         renderer->render(e, opt.shotWidth, opt.shotHeight);
         std::string why;
-        if (!renderer->writePng(a[0], &why)) return fail("cannot write " + a[0] + ": " + why);
+        if (!renderer->writePng(a[0], &why)) return fail(why);  // it names the file
         return true;
     }
 

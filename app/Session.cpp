@@ -27,6 +27,9 @@ namespace app {
 
 namespace {
 
+// Where the settings write and read save codes, beside the save.
+constexpr const char* kCodeFile = "save-code.txt";
+
 // The folder of the newest live TempSave, for the signal handler.
 char g_tempDir[4096];
 volatile sig_atomic_t g_tempDirSet = 0;
@@ -137,9 +140,12 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
     // its warnings and errors, on `err` already, say why a file cannot be used.
     engine_.log().take();
     std::unique_ptr<eng::Store> store = eng::Store::open(path, engine_.log());
-    engine_.log().take();
+    const std::vector<eng::Log::Line> said = engine_.log().take();
     if (!store) {
-        err << kAppName << ": cannot use the save file " << path << '\n';
+        // Each error of the store names the file; the reason is said once.
+        bool told = false;
+        for (const eng::Log::Line& l : said) told = told || l.error;
+        if (!told) err << kAppName << ": cannot use the save file " << path << '\n';
         return false;
     }
     engine_.setStore(std::move(store));
@@ -168,7 +174,10 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
     } else {
         ads_->settings = ads::developmentSettings();
     }
-    scene::registerGameScene(engine_);
+    SheZhiHost host;
+    host.clipboard = opt.clipboard;
+    host.codeFile = (std::filesystem::path(path).parent_path() / kCodeFile).string();
+    scene::registerGameScene(engine_, std::move(host));
     scene::registerShipinScene(engine_);
     return true;
 }

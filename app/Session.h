@@ -18,6 +18,7 @@
 #include "app/App.h"
 #include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/net/Web.h"
 
 namespace app {
@@ -50,6 +51,9 @@ struct SessionOptions {
     // Where the device clock starts; it then moves only with the frames run.
     // Unset: the real clock.
     std::optional<double> clock;
+    // The clipboard the settings may use; it must outlive the session. Null:
+    // none (every run without a window).
+    eng::Clipboard* clipboard = nullptr;
     // Where the log's warnings and errors also go, besides the error stream.
     std::optional<std::string> logFile;
     // How every web request ends, with nothing sent. Unset: the real network.
@@ -78,10 +82,11 @@ public:
 
     // Sends the log's warnings and errors to `err` (which must outlive the
     // session), opens the save and hands it to the engine, seeds the random
-    // generator, sets the clock and registers the game scene. A save the
-    // store had to mend is told on `err` and the run goes on; false with a
-    // message on `err` when the save cannot be used at all (another game
-    // holds it, say).
+    // generator, sets the clock and registers the game scene with what its
+    // settings may use (the clipboard, and save-code.txt beside the save). A
+    // save the store had to mend is told on `err` and the run goes on; false
+    // with a message on `err` when the save cannot be used at all (another
+    // game holds it, say).
     bool open(const SessionOptions& opt, std::ostream& err);
 
     eng::Engine& engine() { return engine_; }

@@ -62,16 +62,24 @@ void buildSaveWarning(eng::Engine& e) {
 
 }  // namespace
 
-void registerGameScene(eng::Engine& e) {
+void registerGameScene(eng::Engine& e, SheZhiHost host) {
     // A damaged save is told to the player once, on the first game screen,
     // not again at every reload.
     auto noteShown = std::make_shared<bool>(false);
-    e.registerScene(kGameScene, [noteShown](eng::Engine& en) {
+    auto shared = std::make_shared<SheZhiHost>(std::move(host));
+    e.registerScene(kGameScene, [noteShown, shared](eng::Engine& en) {
         buildHud(en);
         buildWorld(en);
         wireHud(en);
         wireWorld(en);
         buildSaveWarning(en);
+        if (eng::GameObject* o = en.find("shezhiBT"))
+            if (SheZhi* s = o->getComponent<SheZhi>()) s->host = shared;
+        // What the settings did before they reloaded the scene.
+        if (!shared->afterReload.empty()) {
+            if (ShuaXinXX* toasts = ShuaXinXX::shuaxinxinxi()) toasts->tanchuang(shared->afterReload);
+            shared->afterReload.clear();
+        }
         if (*noteShown || !en.hasStore()) return;
         const std::string note = saveRecoveryNote(en.store().recovery());
         if (note.empty()) return;

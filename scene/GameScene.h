@@ -12,6 +12,7 @@
 #include "JiaoBen/ZidanButton.h"
 #include "platform/core/Engine.h"
 #include "platform/store/Store.h"
+#include "JiaoBen/SheZhi.h"
 
 namespace scene {
 
@@ -22,8 +23,9 @@ void buildWorld(eng::Engine& e); // scene/World.cpp
 void wireHud(eng::Engine& e);    // scene/Hud.cpp: manager references to world objects
 void wireWorld(eng::Engine& e);  // scene/World.cpp: world references to HUD objects
 
-// Registers "YouXijiemian" with the engine.
-void registerGameScene(eng::Engine& e);
+// Registers "YouXijiemian" with the engine; every build of it gets the
+// settings' host.
+void registerGameScene(eng::Engine& e, SheZhiHost host = {});
 
 // What the player is told about a save the store had to mend: empty when it
 // opened cleanly. The first game screen shows it as a toast.

@@ -10,8 +10,11 @@
 #include <string>
 
 #include "scene/GameScene.h"
+#include "scene/HudCues.h"
 #include "scene/HudTuning.h"
+#include "scene/ToastStack.h"
 #include "JiaoBen/LiXian.h"
+#include "JiaoBen/SheZhi.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
@@ -88,11 +91,18 @@ ButtonNode captioned(Engine& e, const Node& parent, const std::string& name, Rec
     return b;
 }
 
-// A handler of the manager bound as the scene's own listener.
+// A handler of the manager bound as the scene's own listener. A click that
+// spends flashes its card.
 void bind(const ButtonNode& b, ZidanButton& zb, void (ZidanButton::*handler)()) {
     Ref<ZidanButton> target(&zb);
-    b.button->bindInScene([target, handler] {
-        if (ZidanButton* m = target.get()) (m->*handler)();
+    ObjectRef card(b.node.obj);
+    b.button->bindInScene([target, handler, card] {
+        ZidanButton* m = target.get();
+        if (!m) return;
+        const Purse before = Purse::of(*m);
+        (m->*handler)();
+        if (HudCues* cues = HudCues::find(m->engine()); cues && card && Purse::of(*m).spentSince(before))
+            cues->flash(*card.get());
     });
 }
 
@@ -540,6 +550,63 @@ void buildDeath(Engine& e, const Node& layer, ZidanButton& zb) {
         captioned(e, w, "fuhuo1bt", at(kSmallRightX, kDeathButtonY, kSmallButton), kOrange, "看视频\n复活").button;
 }
 
+// A handler of another game class bound as the scene's own listener.
+template <class T>
+void bindTo(const ButtonNode& b, T& target, void (T::*handler)()) {
+    Ref<T> ref(&target);
+    b.button->bindInScene([ref, handler] {
+        if (T* t = ref.get()) (t->*handler)();
+    });
+}
+
+// Settings: a small button on the HUD and its panel, over a backdrop that
+// takes every click beside it; the new-game confirmation lies over both.
+void buildSettings(Engine& e, const Node& canvas, const Node& layer) {
+    ButtonNode open = captioned(e, canvas, "shezhiBT", kSettingsButton, kGrey, "设置", kFontSmall);
+    SheZhi& sz = open.node.obj->addComponent<SheZhi>();
+    bindTo(open, sz, &SheZhi::shezhiBT);
+
+    const Rect whole{0, 0, kCanvasWidth, kCanvasHeight};
+    Node root = panel(e, layer, "shezhimianban", whole, kBackdrop, true);
+    Node w = window(e, root, "shezhichuangkou", kSettingsWindow, "设置");
+    w.obj->setActive(true);  // shown and hidden with its backdrop
+    struct Row {
+        const char* name;
+        const char* caption;
+        Color color;
+        void (SheZhi::*handler)();
+    };
+    const Row rows[4] = {
+        {"daochu", "导出存档", kBlue, &SheZhi::daochu},
+        {"daoruwenjian", "从文件导入", kBlue, &SheZhi::daoruwenjian},
+        {"daorujianqieban", "从剪贴板导入", kBlue, &SheZhi::daorujianqieban},
+        {"xinyouxi", "开始新游戏", kRed, &SheZhi::xinyouxi},
+    };
+    for (int i = 0; i < 4; ++i) {
+        ButtonNode b = captioned(e, w, rows[i].name, at(kSettingsRowX, kSettingsRowY[i], kSettingsRow), rows[i].color,
+                                 rows[i].caption, kFontTitle);
+        bindTo(b, sz, rows[i].handler);
+    }
+    sz.jianqiebansuo = lock(e, w, "jianqiebansuo", at(kSettingsRowX, kSettingsRowY[2], kSettingsRow),
+                            "从剪贴板导入\n只在游戏窗口中可用", kFontSmall).obj;
+    sz.shezhitishitext = label(e, w, "shezhitishitext", kSettingsMessage, "", kFontTiny, kToastText);
+    bindTo(captioned(e, w, "shezhifanhui", kSettingsBack, kGrey, "返回", kFontTitle), sz, &SheZhi::shezhifanhui);
+    sz.shezhimianban = root.obj;
+    root.obj->setActive(false);
+
+    Node confirm = panel(e, root, "xinyouxiqueren", whole, kBackdrop, true);
+    Node box = panel(e, confirm, "xinyouxiquerenkuang", kConfirmWindow, kWindowBg, true, kWindowEdge);
+    label(e, box, "xinyouxiqueren_text", kConfirmText, "确定开始新游戏？\n当前进度将被清除（会先备份）", kFont, kText);
+    bindTo(captioned(e, box, "querenxinyouxi", at(kConfirmLeftX, kConfirmButtonY, kConfirmButton), kRed, "确定",
+                     kFontTitle),
+           sz, &SheZhi::querenxinyouxi);
+    bindTo(captioned(e, box, "quxiaoxinyouxi", at(kConfirmRightX, kConfirmButtonY, kConfirmButton), kGrey, "取消",
+                     kFontTitle),
+           sz, &SheZhi::quxiaoxinyouxi);
+    sz.xinyouxiqueren = confirm.obj;
+    confirm.obj->setActive(false);
+}
+
 // Each advert button chooses its reward kind in the scene; the manager adds
 // the play handler itself when it is made.
 void bindAdvertSetters(ZidanButton& zb) {
@@ -556,20 +623,25 @@ void bindAdvertSetters(ZidanButton& zb) {
         if (Button* b = (zb.*field).get()) bind({{&b->gameObject(), {}}, b}, zb, setter);
 }
 
-// The toast template: a dark strip with one line of text.
+// The toast template: a dark strip with one line of text. The strip is a
+// child, so the stack can lift it without moving the toast.
 Template toastTemplate() {
     return Template("xinxx", [](GameObject& root) {
         Engine& e = root.engine();
         auto& ui = root.addComponent<UiRect>();
         ui.size = kToastSize;
-        auto& bg = root.addComponent<Panel>();
+        auto& x = root.addComponent<XinXi>();
+        GameObject& strip = e.createObject("xinxx_di", &root);
+        strip.addComponent<UiRect>().size = kToastSize;
+        auto& bg = strip.addComponent<Panel>();
         bg.color = kToastBg;
         bg.cornerRadius = kToastSize.y / 2;
+        bg.outline = kToastEdge;
+        bg.outlineWidth = kEdge;
         bg.raycastTarget = false;
-        auto& x = root.addComponent<XinXi>();
-        GameObject& text = e.createObject("xinxx_text", &root);
+        GameObject& text = e.createObject("xinxx_text", &strip);
         auto& tui = text.addComponent<UiRect>();
-        tui.size = kToastSize;
+        tui.size = {kToastSize.x - kToastSize.y, kToastSize.y};  // clear of the round ends
         auto& l = text.addComponent<Label>();
         l.fontSize = kFontToast;
         l.color = kToastText;
@@ -582,6 +654,9 @@ void buildToasts(Engine& e, const Node& layer) {
     Node spawner = element(e, layer, "xinxitanchuang", kToastSpawner);
     auto& s = spawner.obj->addComponent<ShuaXinXX>();
     s.xinxx = toastTemplate();
+    auto& stack = spawner.obj->addComponent<ToastStack>();
+    stack.fieldBase = kToastSpawner.y;
+    stack.gap = kToastGap;
     // Holds the newest message; stays hidden.
     Node holder = element(e, spawner, "xinxi", kToastSpawner);
     auto& l = holder.obj->addComponent<Label>();
@@ -620,6 +695,7 @@ void buildHud(Engine& e) {
     buildDeath(e, layer, zb);
     buildToasts(e, layer);
     bindAdvertSetters(zb);
+    buildSettings(e, canvas, layer);
 }
 
 void wireHud(Engine& e) {
@@ -659,6 +735,7 @@ void wireHud(Engine& e) {
     zb->liaoji2 = world("liaoji2");
     zb->mofazhen = world("mofazhen");
     zb->paokou = world("paokou");
+    wireCues(e);
 }
 
 }  // namespace scene

@@ -18,15 +18,17 @@ using eng::Vec2;
 
 // ---------------------------------------------------------------- colours
 
-inline constexpr Color kBarBg = Color::rgb(10, 14, 24, 235);      // top and bottom bars
-inline constexpr Color kCardBg = Color::rgb(30, 40, 60, 235);     // chips and cards
+// Bars and cards are opaque: the field must not show through them.
+inline constexpr Color kBarBg = Color::rgb(10, 14, 24);      // top and bottom bars
+inline constexpr Color kCardBg = Color::rgb(30, 40, 60);     // chips and cards
 inline constexpr Color kWindowBg = Color::rgb(14, 20, 32, 255);   // menus and windows: opaque, so nothing shows through
 inline constexpr Color kWindowEdge = Color::rgb(110, 150, 220, 255);
 inline constexpr Color kDeathShade = Color::rgb(0, 0, 0, 170);  // the field stays visible, dimmed, behind the death panel
 inline constexpr Color kLockBg = Color::rgb(12, 14, 20, 255);  // opaque: the locked caption must not show through
 inline constexpr Color kLockEdge = Color::rgb(120, 120, 130, 255);
-inline constexpr Color kMaxedBg = Color::rgb(70, 70, 80, 235);
-inline constexpr Color kToastBg = Color::rgb(0, 0, 0, 215);
+inline constexpr Color kMaxedBg = Color::rgb(70, 70, 80);
+inline constexpr Color kToastBg = Color::rgb(8, 10, 16, 245);  // reads over a crowd
+inline constexpr Color kToastEdge = Color::rgb(255, 235, 120, 170);
 inline constexpr Color kBarTrack = Color::rgb(50, 56, 70, 255);
 inline constexpr Color kBarFill = Color::rgb(80, 200, 255, 255);
 
@@ -45,6 +47,15 @@ inline constexpr Color kKill = Color::rgb(255, 120, 110);
 inline constexpr Color kCyan = Color::rgb(120, 220, 255);
 inline constexpr Color kToastText = Color::rgb(255, 235, 120);
 
+// Cues: a price that cannot be paid now dims its card; a purchase flashes it.
+inline constexpr Color kDimmedCard = Color::rgb(44, 48, 60);
+inline constexpr float kDimmedCardMix = 0.7f;
+inline constexpr Color kDimmedText = Color::rgb(120, 126, 140);
+inline constexpr float kDimmedTextMix = 0.65f;
+inline constexpr Color kFlashColour = Color::rgb(255, 255, 255);
+inline constexpr float kFlashMix = 0.65f;
+inline constexpr float kFlashSeconds = 0.35f;
+
 // ---------------------------------------------------------------- fonts
 
 inline constexpr float kFontValue = 50;   // coins, gems, kills, enemy level
@@ -52,7 +63,7 @@ inline constexpr float kFontTitle = 44;   // window titles, big buttons
 inline constexpr float kFont = 38;        // button captions
 inline constexpr float kFontSmall = 32;   // costs, secondary values
 inline constexpr float kFontTiny = 28;    // requirements, captions of values
-inline constexpr float kFontToast = 36;
+inline constexpr float kFontToast = 32;
 
 inline constexpr float kCorner = 18;
 inline constexpr float kEdge = 3;
@@ -82,15 +93,16 @@ inline constexpr Rect kKillChip{720, 1805, 340, 100};
 inline constexpr float kChipCaptionW = 100;  // "金币" etc. at the left of a chip
 inline constexpr float kChipPad = 10;
 
-inline constexpr Rect kLevelBox{20, 1725, 200, 70};      // "等级" and the player level
+// Values get room for ten digits and a sign; longer ones shrink to fit.
+inline constexpr Rect kLevelBox{20, 1725, 260, 70};      // "等级" and the player level
 inline constexpr float kLevelCaptionW = 90;
-inline constexpr float kLevelValueW = 110;
-inline constexpr Rect kExpTrack{235, 1742, 500, 36};     // the experience bar
-inline constexpr Rect kMultiplierBox{750, 1725, 310, 70};  // "资源×N" and its remaining time
-inline constexpr float kMultiplierCaptionW = 120;
-inline constexpr float kMultiplierValueX = 125;  // from the box's left
-inline constexpr float kMultiplierValueW = 60;
-inline constexpr float kMultiplierTimeX = 185;
+inline constexpr float kLevelValueW = 170;
+inline constexpr Rect kExpTrack{290, 1742, 420, 36};     // the experience bar
+inline constexpr Rect kMultiplierBox{720, 1725, 340, 70};  // "资源×N" and its remaining time
+inline constexpr float kMultiplierCaptionW = 110;
+inline constexpr float kMultiplierValueX = 115;  // from the box's left
+inline constexpr float kMultiplierValueW = 95;
+inline constexpr float kMultiplierTimeX = 215;
 inline constexpr float kMultiplierTimeW = 125;
 
 inline constexpr Rect kBonusBox{20, 1635, 500, 75};      // "真伤" flat damage bonus
@@ -128,10 +140,13 @@ inline constexpr Rect kStartButton{330, 1180, 410, 150};
 
 // ---------------------------------------------------------------- toasts
 
-// Toasts rise from here, across the screen: the longest message (the boss's
-// reward) needs nearly the whole width on one line.
-inline constexpr Rect kToastSpawner{40, 1270, 1000, 110};
-inline constexpr eng::Vec2 kToastSize{1000, 110};
+// Toasts rise from here, centred over the field between the start button
+// and the row under the top bar, across the screen: the longest message (the
+// boss's reward) needs nearly the whole width on one line. Each new strip
+// lies above the one before, and above the buttons of an open window.
+inline constexpr Rect kToastSpawner{40, 1345, 1000, 66};
+inline constexpr eng::Vec2 kToastSize{1000, 66};
+inline constexpr float kToastGap = 8;
 
 // The warning while the game cannot be saved: between the boss and multiplier
 // buttons, over everything else.
@@ -268,5 +283,23 @@ inline constexpr float kOfflineRightX = kOfflineWindow.x + kOfflineWindow.w - 50
 inline constexpr float kOfflineFailedCollectX = kOfflineWindow.x + (kOfflineWindow.w - kOfflineButton.x) / 2;
 
 inline constexpr float kDeathButtonY = 900;
+
+// ---------------------------------------------------------------- settings
+
+// The button sits in the free stretch between the boss and multiplier buttons.
+inline constexpr Rect kSettingsButton{615, 1500, 130, 105};
+inline constexpr Color kBackdrop = Color::rgb(0, 0, 0, 170);  // under a panel: the HUD dimmed and blocked
+inline constexpr Rect kSettingsWindow{140, 560, 800, 1000};
+inline constexpr float kSettingsRowX = 240;
+inline constexpr Vec2 kSettingsRow{600, 110};
+inline constexpr float kSettingsRowY[4] = {1335, 1200, 1065, 930};  // export, file, clipboard, new game
+inline constexpr Rect kSettingsMessage{170, 745, 740, 170};
+inline constexpr Rect kSettingsBack{390, 600, 300, 120};
+inline constexpr Rect kConfirmWindow{190, 800, 700, 430};
+inline constexpr Rect kConfirmText{220, 1010, 640, 130};
+inline constexpr Vec2 kConfirmButton{280, 130};
+inline constexpr float kConfirmButtonY = 840;
+inline constexpr float kConfirmLeftX = 230;
+inline constexpr float kConfirmRightX = 570;
 
 }  // namespace scene::hud

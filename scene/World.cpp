@@ -212,14 +212,15 @@ Template enemyTemplate(const EnemyLook& look, const Template& popup, const Templ
 
         const float top = look.size.y * 0.5f + kEnemyBarAbove;
         const float barH = 0.06f * kEnemyBarHeight;
+        const float full = kEnemyBarWidth * 0.5f;  // the bar's x scale is 0.5 when full
         GameObject& track = child(root, "xuetiaodi", {0, top, 0});
-        sprite(track, Shape::Rectangle, {54, barH + 4}, kEnemyBarTrackColour, kOrderEnemyBar);
+        sprite(track, Shape::Rectangle, {full + 4, barH + 4}, kEnemyBarTrackColour, kOrderEnemyBar);
         // Scaled from its left end: the sprite sits half a width to the right.
-        GameObject& bar = child(root, "xuetiao", {-25, top, 0});
+        GameObject& bar = child(root, "xuetiao", {-full * 0.5f, top, 0});
         // Full until the enemy's first frame sets it: a new enemy is drawn once before that.
         bar.transform().localScale = {0.5f, 0.06f, 1};
-        GameObject& fill = child(bar, "xuetiao_tu", {50, 0, 0});
-        sprite(fill, Shape::Rectangle, {100, kEnemyBarHeight}, kEnemyBarColour, kOrderEnemyBar);
+        GameObject& fill = child(bar, "xuetiao_tu", {kEnemyBarWidth * 0.5f, 0, 0});
+        sprite(fill, Shape::Rectangle, {kEnemyBarWidth, kEnemyBarHeight}, kEnemyBarColour, kOrderEnemyBar);
 
         GameObject& labelObj = child(root, "hpxianshi", {0, top + kEnemyLabelAbove, 0});
         auto& text = labelObj.addComponent<WorldText>();
@@ -227,6 +228,7 @@ Template enemyTemplate(const EnemyLook& look, const Template& popup, const Templ
         text.color = kEnemyLabelColour;
         text.outline = kEnemyLabelEdge;
         text.sortingOrder = kOrderEnemyBar;
+        text.declutter = true;
 
         auto& d = root.addComponent<DiRen>();
         d.xuetiao = &bar;

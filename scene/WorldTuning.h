@@ -38,7 +38,10 @@ inline constexpr Color kCraftEdge = Color::rgb(235, 250, 255);
 inline constexpr Vec2 kCraftCoreSize{30, 34};
 inline constexpr Color kCraftCoreColour = Color::rgb(20, 70, 120);
 inline constexpr float kCraftBodyRadius = 32;      // solid: touching enemies hurt
-inline constexpr float kCraftSenseRadius = 300;    // trigger: enemies inside are shot at (a bullet flies 320)
+// Trigger: enemies inside are shot at (a bullet flies 320). It stays inside
+// the open field between the bars and the right-hand cards, so the craft
+// never turns to an enemy the player cannot see.
+inline constexpr float kCraftSenseRadius = 160;
 inline constexpr Color kSenseRingColour = Color::rgb(90, 210, 255, 40);
 inline constexpr float kSenseRingWidth = 3;
 inline constexpr eng::Vec3 kMuzzle{0, 46, 0};      // "paokou", the main launcher
@@ -146,12 +149,14 @@ inline constexpr EnemyLook kEnemyKinds[3] = {
 };
 inline constexpr float kEnemyCoreScale = 0.38f;   // the lighter inner mark
 // Bar above the enemy: full width is 0.5 x 100, height 0.06 x kEnemyBarHeight.
-inline constexpr float kEnemyBarAbove = 14;       // above the enemy's top
-inline constexpr float kEnemyBarHeight = 140;
+// Small, so that a crowd's bars and labels do not bury the craft and its shots.
+inline constexpr float kEnemyBarAbove = 10;       // above the enemy's top
+inline constexpr float kEnemyBarHeight = 90;
+inline constexpr float kEnemyBarWidth = 80;       // of the fill sprite; the full bar is half of it
 inline constexpr Color kEnemyBarColour = Color::rgb(255, 70, 70);
 inline constexpr Color kEnemyBarTrackColour = Color::rgb(10, 10, 14, 200);
-inline constexpr float kEnemyLabelAbove = 20;     // hit-point text above the bar
-inline constexpr float kEnemyLabelSize = 24;
+inline constexpr float kEnemyLabelAbove = 14;     // hit-point text above the bar
+inline constexpr float kEnemyLabelSize = 18;
 inline constexpr Color kEnemyLabelColour = Color::rgb(255, 255, 255);
 // An opaque halo: the text sits on amber, purple and red bodies alike.
 inline constexpr Color kEnemyLabelEdge = Color::rgb(0, 0, 0);
@@ -233,17 +238,17 @@ inline constexpr int kOrderGrid = -20;
 inline constexpr int kOrderMagicCircle = -5;
 inline constexpr int kOrderEnemy = 0;
 // Bar and label of every enemy share one order, so each enemy's set is drawn
-// whole over the sets of older ones: in a crowd the front label stays legible
-// instead of merging with the ones behind it, and all of them stay under the
-// craft, the shots and the damage numbers.
+// whole over the sets of older ones, and all of them stay under the shots,
+// the gems and the damage numbers; where labels would overlap only the front
+// one is drawn. The craft lies over everything in the field.
 inline constexpr int kOrderEnemyBar = 2;
 inline constexpr int kOrderBossBar = 3;  // the boss's bar and label over the crowd's
 inline constexpr int kOrderBlast = 4;
 inline constexpr int kOrderShot = 6;
-inline constexpr int kOrderCraft = 10;
 inline constexpr int kOrderEffect = 12;
 inline constexpr int kOrderGem = 14;
 inline constexpr int kOrderText = 30;
+inline constexpr int kOrderCraft = 40;
 
 // ---------------------------------------------------------------- joystick (canvas units)
 
@@ -264,6 +269,9 @@ inline constexpr float kHpCaptionW = 110;
 inline constexpr float kHpFont = 40;
 inline constexpr float kHpCaptionFont = 28;
 inline constexpr Color kHpColour = Color::rgb(120, 240, 140);
+// Below this share of the whole, the hit points and the craft's bar warn in red.
+inline constexpr double kHpWarnShare = 0.3;
+inline constexpr Color kHpWarnColour = Color::rgb(255, 70, 60);
 inline constexpr Color kHpCaptionColour = Color::rgb(175, 185, 200);
 
 }  // namespace scene::world

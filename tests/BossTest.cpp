@@ -11,6 +11,7 @@
 #include "JiaoBen/Boss1.h"
 #include "JiaoBen/XinXi.h"
 #include "tests/CombatFixture.h"
+#include "scene/WorldTuning.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Ui.h"
 
@@ -91,7 +92,7 @@ TEST_F(BossTest, AHitTakesATenthOfTheDamageThenEachFlatBonusInSinglePrecision) {
 
 TEST_F(BossTest, BulletsHitItAndTheCraftTurnsToItAndFires) {
     craft->transform().setPosition({0, 0, 0});
-    Boss1& b = boss({0, 330, 0});
+    Boss1& b = boss({0, scene::world::kCraftSenseRadius + 30, 0});  // its body reaches into the sensing area
     e.log().take();
     int flashes = 0;
     for (int i = 0; i < 120; ++i) {

@@ -47,23 +47,24 @@ protected:
     // Runs the binary with `args`, `input` on standard input, and an
     // environment of our own: TMPDIR and XDG_DATA_HOME inside the test folder,
     // no display.
-    Result run(std::vector<std::string> args, const std::string& input = "") {
+    Result run(std::vector<std::string> args, const std::string& input = "", std::vector<std::string> extraEnv = {}) {
         const fs::path in = dir / "stdin";
         std::ofstream(in, std::ios::binary) << input;
         int fd = ::open(in.c_str(), O_RDONLY);
-        pid_t pid = start(std::move(args), fd, "");
+        pid_t pid = start(std::move(args), fd, "", std::move(extraEnv));
         ::close(fd);
         return finish(pid, "");
     }
 
     // Starts the binary with `args` and standard input from `inFd`, its
     // output into files named after `tag`; finish() waits for it.
-    pid_t start(std::vector<std::string> args, int inFd, const std::string& tag) {
+    pid_t start(std::vector<std::string> args, int inFd, const std::string& tag, std::vector<std::string> extraEnv = {}) {
         const fs::path out = dir / ("stdout" + tag), err = dir / ("stderr" + tag);
         std::vector<std::string> env = {"TMPDIR=" + (dir / "tmp").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
                                         "HOME=" + dir.string()};
         for (const char* keep : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "FONTCONFIG_PATH"})
             if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+        env.insert(env.begin(), extraEnv.begin(), extraEnv.end());  // the first of a name counts
         args.insert(args.begin(), IDLE_BINARY);
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back(a.data());
@@ -143,6 +144,9 @@ TEST_F(CliTest, BadArgumentsExitTwoWithAMessage) {
         {{"--headless", "--font", "x.ttf"}, "--font does not apply to --headless"},
         {{"--save", "a", "--save", "b", "--headless"}, "--save is given twice"},
         {{"script"}, "script needs a FILE"},
+        {{"save"}, "save needs export FILE or import FILE"},
+        {{"save", "export"}, "save export needs a FILE"},
+        {{"save", "import", "code.txt", "--seconds", "3"}, "--seconds does not apply to save import"},
         {{"--headless", "--net", "sometimes"}, "--net must be ok, offline or http-error, not 'sometimes'"},
         {{"--net", "ok"}, "--net does not apply to the window"},
         {{"--headless", "--probe-url", "https://example.com/"}, "--probe-url does not apply to --headless"},
@@ -206,6 +210,19 @@ TEST_F(CliTest, ScriptSaveSurvivesBetweenRuns) {
     EXPECT_EQ(r.out, "float 2.5\n");
 }
 
+// The scripted advertising network: an ending with no video on screen is a
+// script error, one a showing takes is not.
+TEST_F(CliTest, AnAdvertEndingNeedsAVideoShowing) {
+    Result none = run({"script", "-"}, "load\nad reward\n");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "line 2: ad: no video is showing\n");
+
+    Result shown = run({"script", "-"}, "ads manual\nload\nseconds 1\ncall ZidanButton.Shipinpanduan2\n"
+                                        "call ZidanButton.PlayRewardVideoAd\nframes 1\nad reward\nframes 3\n"
+                                        "expect text shuangbeixianshi = 599秒\n");
+    EXPECT_EQ(shown.status, 0) << shown.err;
+}
+
 TEST_F(CliTest, ScriptFileErrors) {
     Result missing = run({"script", (dir / "none.script").string()});
     EXPECT_EQ(missing.status, 2);
@@ -245,7 +262,7 @@ TEST_F(CliTest, HeadlessPlayerRestartsAfterEachDeathAndSaysSo) {
     const std::string save = (dir / "idle.db").string();
     Result r = run({"--headless", "--seconds", "60", "--save", save, "--seed", "7"});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* line : {"deaths: 2 (first at 22.7 s)\n", "enemy level reached: 3\n",
+    for (const char* line : {"deaths: 2 (first at 20.3 s)\n", "enemy level reached: 2\n",
                              "player level reached: 2\n", "ended: alive\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
 
@@ -287,6 +304,131 @@ TEST_F(CliTest, DamagedSaveIsToldOnTheFirstGameScreenOnce) {
     for (const auto& f : fs::directory_iterator(dir))
         keptAside |= f.path().filename().string().rfind("save.db.corrupt", 0) == 0;
     EXPECT_TRUE(keptAside);
+}
+
+TEST_F(CliTest, VersionSaysWhichBuild) {
+    Result r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("idleshooter ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("save codes version 1"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, SaveExportAndImportCarryEveryKey) {
+    const std::string a = (dir / "a.db").string(), b = (dir / "b.db").string(), code = (dir / "code.txt").string();
+    ASSERT_EQ(run({"script", "-", "--save", a}, "set-int jin 4321\nset-float shanghai -0\nset-int shanghai 5\n").status, 0);
+    ASSERT_EQ(run({"script", "-", "--save", b}, "set-int old 1\n").status, 0);
+
+    Result ex = run({"save", "export", code, "--save", a});
+    ASSERT_EQ(ex.status, 0) << ex.err;
+    EXPECT_EQ(ex.out, "idleshooter: exported 3 keys of " + a + " to " + code + "\n");
+    Result im = run({"save", "import", code, "--save", b});
+    ASSERT_EQ(im.status, 0) << im.err;
+    EXPECT_EQ(im.out, "idleshooter: imported 3 keys from " + code + " into " + b + "; the previous save is in " + b +
+                          ".previous.txt\n");
+    Result got = run({"script", "-", "--save", b}, "get jin\nget shanghai\nexpect get old = absent\n");
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.out, "int 4321\nint 5\n");
+    // The save before the import comes back from its backup.
+    ASSERT_EQ(run({"save", "import", b + ".previous.txt", "--save", b}).status, 0);
+    Result back = run({"script", "-", "--save", b}, "get jin\nget old\n");
+    EXPECT_EQ(back.out, "absent\nint 1\n");
+}
+
+TEST_F(CliTest, SaveCommandsThatCannotBeDoneExitOne) {
+    const std::string save = (dir / "s.db").string(), code = (dir / "code.txt").string();
+    ASSERT_EQ(run({"script", "-", "--save", save}, "set-int jin 7\n").status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;  // written to code.txt first; "-" leaves none
+        std::string message;
+    } cases[] = {
+        {{"save", "export", code, "--save", (dir / "none.db").string()}, "-",
+         "idleshooter: there is no save at " + (dir / "none.db").string() + " to export\n"},
+        {{"save", "export", (dir / "no" / "such" / "dir.txt").string(), "--save", save}, "-",
+         "idleshooter: cannot write " + (dir / "no" / "such" / "dir.txt").string() + ": No such file or directory\n"},
+        {{"save", "import", code, "--save", save}, "-",
+         "idleshooter: cannot read " + code + ": No such file or directory\n"},
+        {{"save", "import", code, "--save", save}, "jin=99\n",
+         "idleshooter: cannot import " + code + ": this is not a save code of this game: it does not start with "
+         "IDLESAVE; the save " + save + " is unchanged\n"},
+        {{"save", "import", code, "--save", save}, "IDLESAVE1.AAAAAA.00000000\n",
+         "idleshooter: cannot import " + code + ": the code is damaged (cut short or changed): the checksum does "
+         "not match; the save " + save + " is unchanged\n"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(code);
+        if (c.file != "-") std::ofstream(code) << c.file;
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(run({"script", "-", "--save", save}, "get jin\n").out, "int 7\n");
+    EXPECT_FALSE(fs::exists(save + ".previous.txt"));
+}
+
+TEST_F(CliTest, HeadlessWithoutASavePlaysATemporaryOne) {
+    Result r = run({"--headless", "--seconds", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("save: a fresh temporary one, gone after the run (--save PATH keeps it)\n"), std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fs::exists(dir / "data")) << "the player's own save was never touched";
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
+
+TEST_F(CliTest, ScreenshotAfterSecondsHasPlayedFromTheStartButton) {
+    const std::string played = (dir / "played.db").string(), waiting = (dir / "waiting.db").string();
+    ASSERT_EQ(run({"--screenshot", (dir / "a.png").string(), "--seconds", "10", "--save", played}).status, 0);
+    ASSERT_EQ(run({"--screenshot", (dir / "b.png").string(), "--save", waiting}).status, 0);
+    Result p = run({"script", "-", "--save", played}, "get shadishu\nload\nframes 2\nshown KaiShiBUT\n");
+    EXPECT_NE(p.out.rfind("int ", 0), std::string::npos) << p.out;
+    EXPECT_NE(p.out.substr(0, 6), "int 0\n") << "kills were made and saved: " << p.out;
+    EXPECT_EQ(run({"script", "-", "--save", waiting}, "get shadishu\n").out, "absent\n");
+}
+
+TEST_F(CliTest, ErrorsAreSaidOnceAndOursComeFirst) {
+    const std::string png = (dir / "no" / "shot.png").string();
+    Result shot = run({"--screenshot", png});
+    EXPECT_EQ(shot.status, 2);
+    EXPECT_EQ(shot.err, "idleshooter: cannot write " + png + ": No such file or directory\n");
+
+    Result font = run({"--screenshot", (dir / "a.png").string(), "--font", (dir / "none.ttf").string()});
+    EXPECT_EQ(font.status, 2);
+    EXPECT_EQ(std::count(font.err.begin(), font.err.end(), '\n'), 1) << font.err;
+    const std::string fontName = (dir / "none.ttf").string();
+    EXPECT_EQ(font.err.find(fontName), font.err.rfind(fontName)) << "the font is named once: " << font.err;
+
+    // A display variable with no server behind it: our line alone. (The D-Bus
+    // library SDL probes with keeps memory to the end; not ours to report.)
+    Result window = run({}, "", {"DISPLAY=:97", "WAYLAND_DISPLAY=wayland-97", "XDG_RUNTIME_DIR=" + dir.string(),
+                                 "ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(window.status, 1);
+    EXPECT_EQ(window.err.rfind("idleshooter: no display", 0), 0u) << window.err;
+    EXPECT_EQ(std::count(window.err.begin(), window.err.end(), '\n'), 1) << window.err;
+}
+
+TEST_F(CliTest, SubcommandsTakeTheWholeLinesOptionsAndHaveTheirOwnHelp) {
+    app::CliOptions opt;
+    std::string error;
+    ASSERT_TRUE(app::parseCli({"script", "-", "--save=s.db", "--seed", "7"}, opt, error)) << error;
+    EXPECT_EQ(opt.mode, app::CliOptions::Mode::Script);
+    EXPECT_EQ(opt.scriptFile, "-");
+    EXPECT_EQ(opt.savePath, "s.db");
+    EXPECT_EQ(opt.seed, 7u);
+    ASSERT_TRUE(app::parseCli({"--save", "s.db", "save", "import", "code.txt"}, opt, error)) << error;
+    EXPECT_EQ(opt.mode, app::CliOptions::Mode::SaveImport);
+    EXPECT_EQ(opt.codeFile, "code.txt");
+    EXPECT_EQ(opt.savePath, "s.db");
+    EXPECT_FALSE(app::parseCli({"save", "export", "a.txt", "b.txt"}, opt, error));
+    EXPECT_EQ(error, "unexpected argument 'b.txt'");
+    EXPECT_FALSE(app::parseCli({"--headless=yes"}, opt, error));
+    EXPECT_EQ(error, "--headless takes no value");
+
+    Result help = run({"save", "import", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: idleshooter save import"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("replace the save with the save code in FILE"), std::string::npos) << help.out;
 }
 
 // A save another program holds for writing the whole run: the run says the

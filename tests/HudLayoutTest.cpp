@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "platform/core/Engine.h"
 #include "scene/GameScene.h"
 #include "JiaoBen/ShuaXin.h"
+#include "JiaoBen/ShuaXinXX.h"
+#include "JiaoBen/Player.h"
+#include "scene/HudCues.h"
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
 #include "JiaoBen/ZidanButton.h"
@@ -359,5 +363,131 @@ TEST_F(HudLayoutTest, LockCaptionsAndPricesAgreeWithTheRulesThatDecideThem) {
             tick();
             EXPECT_FALSE(b->activeSelf());
         }
+    }
+}
+
+// Toasts read as a stack: centred over the field, each new strip wholly
+// above the one before, also when several come in one frame, and none over
+// the buttons of an open window.
+TEST_F(HudLayoutTest, ToastsStackCentredWithoutOverlapAndClearOfAnOpenWindowsButtons) {
+    ShuaXinXX* spawner = ShuaXinXX::shuaxinxinxi();
+    ASSERT_NE(spawner, nullptr);
+    auto strips = [&] {
+        std::vector<eng::Rect> out;  // oldest first
+        for (const eng::ObjectRef& c : obj("xinxitanchuang").children()) {
+            if (!c->activeSelf() || !c->getComponent<XinXi>()) continue;
+            for (const eng::ObjectRef& s : c->children())
+                if (s->getComponent<eng::Panel>()) out.push_back(s->getComponent<eng::UiRect>()->rect());
+        }
+        return out;
+    };
+    auto checkStack = [&](const std::vector<eng::Rect>& s) {
+        for (size_t i = 0; i < s.size(); ++i) {
+            EXPECT_NEAR(s[i].center().x, eng::kCanvasWidth / 2, 0.5f) << i;
+            for (size_t j = i + 1; j < s.size(); ++j) {
+                EXPECT_FALSE(overlaps(s[i], s[j])) << i << " and " << j;
+                EXPECT_GT(s[j].y, s[i].y) << "the newer lies above";
+            }
+        }
+    };
+    spawner->tanchuang("一");
+    spawner->tanchuang("二");
+    e.runFrame(1.0f / 60);
+    spawner->tanchuang("三");
+    e.runFrame(0.5f);
+    spawner->tanchuang("四");
+    e.runFrame(1.0f / 60);
+    const std::vector<eng::Rect> field = strips();
+    ASSERT_EQ(field.size(), 4u);
+    checkStack(field);
+
+    // Over an open window the stack starts above its buttons.
+    events.clickAt(obj("gezhongshengji"));
+    tick();
+    ASSERT_TRUE(obj("gezhongshengjibt").activeSelf());
+    e.runFrame(2.1f);  // the old ones are gone
+    for (const char* t : {"五", "六", "七"}) {
+        spawner->tanchuang(t);
+        e.runFrame(1.0f / 60);
+    }
+    const std::vector<eng::Rect> over = strips();
+    ASSERT_EQ(over.size(), 3u);
+    checkStack(over);
+    int buttons = 0;
+    for (const eng::ObjectRef& c : obj("gezhongshengjibt").children()) {
+        if (!c->getComponent<eng::Button>() || !c->activeInHierarchy()) continue;
+        ++buttons;
+        for (const eng::Rect& s : over) EXPECT_FALSE(overlaps(s, c->getComponent<eng::UiRect>()->rect())) << c->name();
+    }
+    EXPECT_GT(buttons, 10);
+}
+
+// Cues change nothing in the game: a price that cannot be paid now dims its
+// button, one that can lights it again; a click that buys flashes its card
+// (also while the game's time stands still), one refused does not; the hit
+// points warn below 30 % of the whole.
+TEST_F(HudLayoutTest, PricesThatCannotBePaidDimPurchasesFlashAndLowHitPointsWarn) {
+    scene::HudCues* cues = scene::HudCues::find(e);
+    ASSERT_NE(cues, nullptr);
+    events.clickAt(obj("zidongbt"));  // automatic buying off: only presses spend
+    ASSERT_FALSE(zb->iszidongshengji);
+    struct Case {
+        const char* button;
+        std::function<void(bool)> canPay;  // sets the purse just enough, or one short
+    };
+    const Case cases[] = {
+        {"zidan02", [&](bool ok) { zb->jinbishu = zb->zidanshanghaihuafei - (ok ? 0 : 1); }},
+        {"bt01", [&](bool ok) { zb->jinbishu = ShuaXin::shuaxindanli()->shuadihuafei - (ok ? 0 : 1); }},
+        {"qianghuabt01", [&](bool ok) { zb->lvbaoshi = ZidanButton::weapon(1).cost - (ok ? 0 : 1); }},
+        {"baolieqianghuabt02", [&](bool ok) { zb->lvbaoshi = ZidanButton::weapon(4).cost - (ok ? 0 : 1); }},
+        {"mailiaojibt", [&](bool ok) { zb->lvbaoshi = ZidanButton::kWingmanPrice - (ok ? 0 : 1); }},
+        {"mai1_bt", [&](bool ok) { zb->shadishu = ZidanButton::kKillsPerLifeSteal - (ok ? 0 : 1); }},
+        {"JinengJiaGongji",
+         [&](bool ok) {
+             zb->playDengji = 5;
+             zb->yiyongJinengdian = ok ? 4 : 5;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        eng::Panel* card = obj(c.button).getComponent<eng::Panel>();
+        float brightness[3];
+        int i = 0;
+        for (bool ok : {false, true, false}) {
+            c.canPay(ok);
+            e.runFrame(1.0f / 60);
+            EXPECT_EQ(cues->dimmed(obj(c.button)), !ok);
+            brightness[i++] = card->color.r + card->color.g + card->color.b;
+        }
+        EXPECT_LT(brightness[0], brightness[1] - 0.2f) << "dimmed";
+        EXPECT_FLOAT_EQ(brightness[0], brightness[2]);
+    }
+
+    // A refused click does not flash; a purchase does, and fades on real time.
+    zb->jinbishu = zb->zidanshanghaihuafei - 1;
+    events.clickAt(obj("zidan02"));
+    EXPECT_EQ(cues->flashing(obj("zidan02")), 0.0f);
+    zb->jinbishu = zb->zidanshanghaihuafei;
+    const eng::Color before = obj("zidan02").getComponent<eng::Panel>()->color;
+    events.clickAt(obj("zidan02"));
+    EXPECT_EQ(zb->jinbishu, 0) << "the click bought";
+    EXPECT_GT(cues->flashing(obj("zidan02")), 0.9f);
+    e.time().timeScale = 0;
+    e.runFrame(1.0f / 60);
+    EXPECT_GT(obj("zidan02").getComponent<eng::Panel>()->color.g, before.g) << "brighter";
+    e.runFrame(0.5f);
+    EXPECT_EQ(cues->flashing(obj("zidan02")), 0.0f);
+    e.time().timeScale = 1;
+
+    // Hit points: 29 of 100 warns, 30 does not.
+    Player* p = Player::player();
+    ASSERT_NE(p, nullptr);
+    eng::Label* hp = p->playXuexianshi.get();
+    ASSERT_NE(hp, nullptr);
+    p->playZongHp = 100;
+    for (auto [points, warns] : {std::pair{29, true}, std::pair{30, false}, std::pair{0, true}}) {
+        p->playHp = points;
+        e.runFrame(1.0f / 60);
+        EXPECT_EQ(hp->color.r > 0.9f && hp->color.g < 0.5f, warns) << points;
     }
 }

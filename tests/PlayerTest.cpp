@@ -11,6 +11,7 @@
 #include "platform/draw/Drawables.h"
 #include "JiaoBen/Stick.h"
 #include "platform/ui/Ui.h"
+#include "scene/WorldTuning.h"
 
 using combat_test::CombatField;
 using combat_test::kFrame;
@@ -133,7 +134,7 @@ TEST_F(PlayerTest, AnEnemyTouchingTheCraftHurtsItOneInsideTheSensingAreaDoesNot)
     setLevel(3);
     player->playHp = player->playZongHp = 1000;
     craft->transform().setPosition({0, 0, 0});
-    DiRen& seen = enemy({0, 200, 0});
+    DiRen& seen = enemy({0, scene::world::kCraftSenseRadius * 0.75f, 0});
     frames(3);
     ASSERT_EQ(player->dr.size(), 1u);
     EXPECT_EQ(player->playHp, 1000) << "the sensing area is no solid contact";
@@ -222,20 +223,42 @@ TEST_F(PlayerTest, CraftTurnsTowardsItsTargetAtTheRateOfTheWeapon) {
     player->onOverlapBegin(left);
     sense(left, 600);
     EXPECT_NEAR(heading(), 135, 0.1f);
+    player->onOverlapEnd(left);
+
+    // The heading is worked out in floats: one unit aside at 10000 ahead is
+    // lost in the square of the distance, so the craft aims straight up.
+    zb->wuqi = 5;
+    zb->zhuanshengcishu1 = 100;  // a whole step: the craft takes the wanted heading
+    const struct {
+        eng::Vec3 at;
+        float wanted;
+    } ahead[] = {{{1, 10000, 0}, 0}, {{-1, 10000, 0}, 0}, {{100, 10000, 0}, -0.5729f}};
+    for (auto c : ahead) {
+        eng::GameObject& o = enemyAt(c.at);
+        player->onOverlapBegin(o);
+        craft->transform().setRotation(eng::Quat::identity());
+        sense(o);
+        if (c.wanted == 0)
+            EXPECT_EQ(heading(), 0) << c.at.x;
+        else
+            EXPECT_NEAR(heading(), c.wanted, 1e-3f) << c.at.x;
+        player->onOverlapEnd(o);
+    }
 }
 
 TEST_F(PlayerTest, InPlayTheTargetFollowsWhicheverListedEnemyIsNearestNow) {
     craft->transform().setPosition({0, 0, 0});
-    DiRen& a = enemy({0, 150, 0});
-    DiRen& b = enemy({0, -250, 0});
+    const float r = scene::world::kCraftSenseRadius;  // both well inside the sensing area
+    DiRen& a = enemy({0, 0.5f * r, 0});
+    DiRen& b = enemy({0, -0.8f * r, 0});
     for (DiRen* d : {&a, &b}) d->hp = d->hp1 = 1e9f;  // the launchers must not end the test
     frames(10);
     ASSERT_EQ(player->dr.size(), 2u);
     EXPECT_EQ(player->diren1, eng::ObjectRef(&a.gameObject()));
 
     // They trade places between two steps: the next step picks the other.
-    a.transform().setPosition({0, 260, 0});
-    b.transform().setPosition({0, -120, 0});
+    a.transform().setPosition({0, 0.85f * r, 0});
+    b.transform().setPosition({0, -0.4f * r, 0});
     e.runFrame(0.02f);
     EXPECT_EQ(player->diren1, eng::ObjectRef(&b.gameObject()));
 

@@ -20,6 +20,7 @@
 #include "platform/draw/Drawables.h"
 #include "platform/physics/Physics.h"
 #include "tests/CombatFixture.h"
+#include "scene/WorldTuning.h"
 
 using combat_test::CombatField;
 using combat_test::kFrame;
@@ -68,7 +69,8 @@ TEST_F(WeaponTest, LaserStealsNothingInItsFirstTenthThenOncePerFrameAndCutsWhatI
     setLevel(500);  // enemies of 125,005 hit points outlive the test
     zb->wuqi = 2;
     player->playXixue = 1;
-    DiRen& d = enemy({0, 200, 0});  // ahead of the nose, inside the beam
+    const float range = scene::world::kCraftSenseRadius;
+    DiRen& d = enemy({0, 0.6f * range, 0});  // ahead of the nose, inside the beam
     untilShown(zb->jiguangwuqiwuti, 0.03f);
     // Three frames of 0.03 s make 0.09 s shown: nothing yet.
     std::vector<int32_t> steals;
@@ -84,14 +86,15 @@ TEST_F(WeaponTest, LaserStealsNothingInItsFirstTenthThenOncePerFrameAndCutsWhatI
     EXPECT_NEAR(left.x, -1, 1e-5);
     auto* area = beam->getComponent<eng::BoxCollider2D>();
     ASSERT_NE(area, nullptr);
-    EXPECT_NEAR(beam->transform().position().x - area->size.y * 0.5f, -300, 1e-3) << "the far end";
+    EXPECT_NEAR(beam->transform().position().x - area->size.y * 0.5f, -range, 1e-3) << "the far end";
 }
 
 TEST_F(WeaponTest, OneEnemyLeavingTheBeamStopsTheStealUntilTheNextPhysicsStep) {
     setLevel(500);
     zb->wuqi = 2;
-    DiRen& a = enemy({0, 150, 0});
-    enemy({0, 220, 0});
+    const float range = scene::world::kCraftSenseRadius;
+    DiRen& a = enemy({0, 0.5f * range, 0});
+    enemy({0, 0.75f * range, 0});
     untilShown(zb->jiguangwuqiwuti, 0.02f);
     for (int i = 0; i < 8; ++i) e.runFrame(0.02f);  // past the first tenth, one step a frame
     ASSERT_EQ(stealsIn(0.02f), 1);

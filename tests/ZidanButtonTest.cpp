@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/draw/Drawables.h"
+#include "JiaoBen/Boss1.h"
 #include "JiaoBen/FaSheQi.h"
 #include "scene/GameScene.h"
 #include "JiaoBen/Player.h"
@@ -348,6 +351,70 @@ TEST_F(ManagerTest, TwoSecondSaveSurvivesAReload) {
     EXPECT_TRUE(zb->iszidongshengji);
 }
 
+// The periodic save writes its seventeen keys, each under its own type, and
+// nothing else: the weapon, the stage and the player's level are saved by
+// their own handlers.
+TEST_F(ManagerTest, TwoSecondSaveWritesItsSeventeenKeysUnderTheirTypes) {
+    e.store().deleteAll();
+    e.store().commit();
+    load();
+    zb->iszidongshengji = false;
+    zb->time6 = -1;  // no supporter cooldown writing "time6"
+    zb->time4 = 50;
+    zb->jinbishu = 321;
+    zb->lvbaoshi = 654;
+    zb->shadishu = 77;
+    zb->direndengji = 12;
+    zb->zidanshanghaiZhuanhuan = 8.5f;
+    zb->zidanshanghaihuafei = 42;
+    zb->zhuanshengcishu = 4;
+    zb->zhuanshengcishu1 = 1;
+    zb->gongjidengji = 2.2f;
+    zb->yiyongJinengdian = 3;
+    sx->shuadijiange = 0.125f;
+    sx->shuadihuafei = 888;
+    fs->fashejiange = 0.25f;
+    fs->zisuhuafei = 99;
+    Player* p = zb->play.get();
+    ASSERT_NE(p, nullptr);
+    p->playXixue = 6;
+    p->playZongHp = 180;
+    frames(125);  // a little over two seconds: one save
+
+    eng::Store& st = e.store();
+    const std::pair<const char*, int> ints[] = {
+        {"jin", 321},          {"lvbaoshi", 654},       {"shuadihuafei", 888},    {"shanghaihuafei", 42},
+        {"zisuhuafei", 99},    {"direndengji", 12},     {"playxixue", 6},         {"shadishu", 77},
+        {"playzonghp", 180},   {"zhuanshengcishu", 4},  {"zhuanshengcishu1", 1},  {"yiyongjinengdian", 3},
+    };
+    for (const auto& [key, value] : ints) {
+        EXPECT_TRUE(st.hasInt(key)) << key;
+        EXPECT_FALSE(st.hasFloat(key)) << key;
+        EXPECT_EQ(st.getInt(key, -1), value) << key;
+    }
+    struct Float {
+        const char* key;
+        float value, tolerance;
+    };
+    const Float floats[] = {
+        {"shuangbeishijian", 48.0f, 0.1f},  // what was left at the save
+        {"shuadijiange", 0.125f, 0},
+        {"shanghai", 8.5f, 0},
+        {"fashejiange", 0.25f, 0},
+        {"gongjidengji", 2.2f, 0},
+    };
+    for (const Float& f : floats) {
+        EXPECT_TRUE(st.hasFloat(f.key)) << f.key;
+        EXPECT_FALSE(st.hasInt(f.key)) << f.key;
+        EXPECT_NEAR(st.getFloat(f.key, -1), f.value, f.tolerance) << f.key;
+    }
+    EXPECT_EQ(std::size(ints) + std::size(floats), 17u);
+
+    for (const char* key : {"wuqi", "zhuan", "zhuanshengguaiwu", "guankancishu", "playdengji", "playjingyan",
+                            "time6", "isqianghua01", "isliaojipanduan", "jinengjinbidianshu"})
+        EXPECT_FALSE(st.hasInt(key) || st.hasFloat(key)) << key;
+}
+
 TEST_F(ManagerTest, PlayerLevelKeyAbsentMeansLevelZeroAndKeysWithCurrentDefaultsLoad) {
     e.store().setInt("playdengji", 7);
     e.store().setInt("isliaojipanduan", 2);
@@ -356,6 +423,29 @@ TEST_F(ManagerTest, PlayerLevelKeyAbsentMeansLevelZeroAndKeysWithCurrentDefaults
     EXPECT_EQ(zb->playDengji, 7);
     EXPECT_EQ(zb->isLiaojipanduan, 2);
     EXPECT_FLOAT_EQ(zb->time6, 30.5f);
+}
+
+// The boss is optional: a scene without a "boss1" object leaves the
+// reference empty, one that carries it gives the manager its boss.
+TEST(ManagerStartUpTest, FindsTheBossOfTheSceneByItsName) {
+    eng::Engine e;
+    scene::registerGameScene(e);
+    ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
+    EXPECT_FALSE(ZidanButton::zidanbuttondanli()->bo1);
+
+    e.registerScene("YouXijiemian_boss", [](eng::Engine& en) {
+        scene::buildHud(en);
+        scene::buildWorld(en);
+        scene::wireHud(en);
+        scene::wireWorld(en);
+        en.instantiate(en.find("Canvas")->getComponent<ZidanButton>()->boss1, {0, 300, 0});
+    });
+    ASSERT_TRUE(e.loadSceneNow("YouXijiemian_boss"));
+    eng::GameObject* boss = e.find("boss1");
+    ASSERT_NE(boss, nullptr);
+    ZidanButton* zb = ZidanButton::zidanbuttondanli();
+    ASSERT_TRUE(zb->bo1);
+    EXPECT_EQ(zb->bo1.get(), boss->getComponent<Boss1>());
 }
 
 // ---------------------------------------------------------------- fixed step
@@ -1521,11 +1611,30 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
         {"ChongzhiJineng", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 5; }},
         {"Chongzhi1000", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 6; }},
         {"Chongzhi2000", [](ZidanButton&) {}, [](const ZidanButton& z, eng::Engine&) { return z.shipinPanduan == 7; }},
+        // The pointer follows: a held touch moves the manager's object toward it; a held mouse only notes it.
+        {"cumo",
+         [](ZidanButton& z) {
+             z.engine().input().touches = {{0, eng::TouchPoint::Phase::Moved, {640, 960}}};
+         },
+         [](const ZidanButton& z, eng::Engine&) {
+             const eng::Camera* cam = eng::Camera::main();
+             return cam && z.m_screenPos == eng::Vec3{640, 960, 0} && z.m_screenPoSTW.z == 0 &&
+                    z.m_screenPoSTW.x == cam->screenToWorld({640, 960}).x;
+         }},
+        {"shubiao",
+         [](ZidanButton& z) {
+             z.engine().input().mouseDown[0] = true;
+             z.engine().input().mousePosition = {12, 34};
+         },
+         [](const ZidanButton& z, eng::Engine&) {
+             return z.isdianji && z.m_screenPos == eng::Vec3{12, 34, 0} && z.transform().position() == eng::Vec3{};
+         }},
     };
     for (const Called& c : called) {
         SCOPED_TRACE(c.handler);
         load();
         e.log().clear();
+        e.input() = {};
         c.given(*zb);
         const eng::ClassInfo::Method* byName = zb->classInfo().find(c.handler);
         ASSERT_NE(byName, nullptr);

@@ -68,6 +68,9 @@ public:
     Color outline{0, 0, 0, 0.8f};
     int sortingOrder = 20;
     bool enabled = true;
+    // In a crowd of decluttered texts, one that would overlap a text drawn
+    // over it (a later one in drawing order) is left out; its text stays.
+    bool declutter = false;
 };
 
 // The orthographic main camera: shows 2 * orthoSize world units vertically,

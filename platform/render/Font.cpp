@@ -107,7 +107,12 @@ bool TextRaster::open(const std::string& path, int index, std::string* err) {
     if (!ttfReady(err)) return false;
     TTF_Font* f = TTF_OpenFontIndex(path.c_str(), 24, index);
     if (!f) {
-        if (err) *err = "cannot open font " + path + ": " + TTF_GetError();
+        if (err) {
+            // SDL_ttf's own message may name the file already.
+            const std::string why = TTF_GetError();
+            *err = why.find(path) != std::string::npos ? "cannot use the font: " + why
+                                                       : "cannot open font " + path + ": " + why;
+        }
         return false;
     }
     TTF_CloseFont(f);
@@ -228,6 +233,22 @@ std::shared_ptr<TextBitmap> TextRaster::line(std::string_view text, int px, bool
     std::shared_ptr<TextBitmap> bm = lru_.front().bm;
     evict();
     return bm;
+}
+
+int TextRaster::width(std::string_view text, int px, bool bold) {
+    if (px < kMinPixels || text.empty()) return 0;
+    px = std::min(px, kMaxPixels);
+    if (cacheOn_) {
+        keyBuf_.assign(text);
+        keyBuf_.push_back('\0');
+        keyBuf_ += std::to_string(px);
+        keyBuf_.push_back(bold ? 'b' : 'r');
+        if (auto it = byKey_.find(keyBuf_); it != byKey_.end()) return it->second->bm->width;
+    }
+    TTF_Font* f = font(px, bold);
+    int w = 0, h = 0;
+    const std::string s(text);
+    return f && TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? w : 0;
 }
 
 void TextRaster::evict() {

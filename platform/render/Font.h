@@ -62,6 +62,9 @@ public:
     // One line of text at `px` pixels; nullptr if it cannot be drawn. Shared,
     // so a frame can hold its lines while the cache moves on.
     std::shared_ptr<TextBitmap> line(std::string_view text, int px, bool bold);
+    // The width in pixels `line` would give, measured without drawing when
+    // the line is not cached.
+    int width(std::string_view text, int px, bool bold);
     // Fills bm.halo for the radius (kept with a cached line).
     void ensureHalo(TextBitmap& bm, int radius);
     // Distance between baselines, and the height of one line, in pixels.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/render/Font.h"
 #include "platform/render/Png.h"
@@ -62,9 +63,12 @@ struct Renderer::Impl {
         Component* comp;
     };
     std::vector<WorldItem> world;
+    std::vector<char> hidden;  // per world item: left out by decluttering
+    std::unordered_map<int64_t, std::vector<raster::IRect>> taken;  // decluttered boxes by grid cell
     std::vector<UiItem> ui;
     std::vector<Cmd> cmds;
     std::vector<Vec2> pts;
+    std::vector<DrawnText> drawn;
 
     Vec2 worldToPixel(Vec3 p) const { return fit.toPixel(cam->worldToScreen(p)); }
 
@@ -74,14 +78,19 @@ struct Renderer::Impl {
     void recordSprite(const SpriteRenderer& s);
     void recordLine(const LineRenderer& l);
     void recordWorldText(const WorldText& t);
+    void declutter();
+    bool textBox(const WorldText& t, raster::IRect& box);
     void recordUi(Engine& engine);
     void recordRoundRect(float x, float y, float w, float h, float radius, const raster::ShapeStyle& st);
     void recordPanel(const Panel& p, const Rect& r);
     // Lines of `text` laid out in the pixel box, vertically centred. With a
     // halo, each line gets an outline under it. Returns the right edge of the
     // last line (for a caret).
-    float recordText(std::string_view text, int px, bool bold, float x0, float y0, float x1, float y1,
-                     TextAlign align, raster::Paint paint, const raster::Paint* halo = nullptr);
+    float recordText(const Component* src, std::string_view text, int px, bool bold, float x0, float y0, float x1,
+                     float y1, TextAlign align, raster::Paint paint, const raster::Paint* halo = nullptr);
+    // The largest pixel size up to `px` at which every line of `text` fits
+    // the box (width, and height when there are several lines).
+    int fitPixels(std::string_view text, int px, bool bold, float w, float h);
 };
 
 void Renderer::Impl::frame(Engine& engine, int w, int h) {
@@ -93,6 +102,7 @@ void Renderer::Impl::frame(Engine& engine, int w, int h) {
     if (img.pixels.size() != n) img.pixels.assign(n, 0);  // every pixel is painted below
     cmds.clear();
     pts.clear();
+    drawn.clear();
     if (w == 0 || h == 0) return;
 
     fit = CanvasFit::forWindow(w, h);
@@ -174,10 +184,71 @@ void Renderer::Impl::recordWorld(Engine& engine) {
     std::stable_sort(world.begin(), world.end(), [](const WorldItem& a, const WorldItem& b) {
         return a.order < b.order;
     });
-    for (const WorldItem& it : world) {
-        if (auto* s = dynamic_cast<SpriteRenderer*>(it.comp)) recordSprite(*s);
-        else if (auto* l = dynamic_cast<LineRenderer*>(it.comp)) recordLine(*l);
-        else if (auto* t = dynamic_cast<WorldText*>(it.comp)) recordWorldText(*t);
+    declutter();
+    for (size_t i = 0; i < world.size(); ++i) {
+        if (hidden[i]) continue;
+        Component* c = world[i].comp;
+        if (auto* s = dynamic_cast<SpriteRenderer*>(c)) recordSprite(*s);
+        else if (auto* l = dynamic_cast<LineRenderer*>(c)) recordLine(*l);
+        else if (auto* t = dynamic_cast<WorldText*>(c)) recordWorldText(*t);
+    }
+}
+
+// The pixel box a world text covers; false when it is not drawn at all.
+bool Renderer::Impl::textBox(const WorldText& t, raster::IRect& box) {
+    if (t.text.empty() || !text.ok()) return false;
+    const int px = fontPixels(t.fontSize * pxPerWorld);
+    if (px < TextRaster::kMinPixels) return false;
+    const Vec2 c = worldToPixel(t.transform().position());
+    if (!std::isfinite(c.x) || !std::isfinite(c.y)) return false;
+    int w = 0, lines = 0;
+    for (size_t from = 0; from <= t.text.size(); ++lines) {
+        size_t to = t.text.find('\n', from);
+        if (to == std::string::npos) to = t.text.size();
+        if (to > from) w = std::max(w, text.width(std::string_view(t.text).substr(from, to - from), px, false));
+        from = to + 1;
+    }
+    const int h = (lines - 1) * text.lineSkip(px, false) + text.lineHeight(px, false);
+    box = {textPixel(c.x - w * 0.5f), textPixel(c.y - h * 0.5f), 0, 0};
+    box.x1 = box.x0 + w;
+    box.y1 = box.y0 + h;
+    return w > 0;
+}
+
+// Walks the decluttered texts front to back: each is kept unless its box
+// meets one kept already, so of overlapping labels the one on top is read.
+void Renderer::Impl::declutter() {
+    hidden.assign(world.size(), 0);
+    taken.clear();
+    constexpr int kCell = 64;  // pixels; a box spans a few cells at most
+    auto key = [](int cx, int cy) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); };
+    auto cells = [&](const raster::IRect& b, auto&& f) {
+        const int cx0 = b.x0 >> 6, cx1 = b.x1 >> 6, cy0 = b.y0 >> 6, cy1 = b.y1 >> 6;
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx)
+                if (!f(taken[key(cx, cy)])) return false;
+        return true;
+    };
+    static_assert(kCell == 1 << 6);
+    const raster::IRect& k = canvasClip;
+    for (size_t i = world.size(); i-- > 0;) {
+        auto* t = dynamic_cast<WorldText*>(world[i].comp);
+        if (!t || !t->declutter) continue;
+        raster::IRect b;
+        if (!textBox(*t, b) || b.x1 < k.x0 || b.x0 > k.x1 || b.y1 < k.y0 || b.y0 > k.y1) continue;
+        const bool free = cells(b, [&](const std::vector<raster::IRect>& in) {
+            for (const raster::IRect& o : in)
+                if (b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1) return false;
+            return true;
+        });
+        if (!free) {
+            hidden[i] = 1;
+            continue;
+        }
+        cells(b, [&](std::vector<raster::IRect>& in) {
+            in.push_back(b);
+            return true;
+        });
     }
 }
 
@@ -280,13 +351,53 @@ void Renderer::Impl::recordWorldText(const WorldText& t) {
     const Vec2 c = worldToPixel(t.transform().position());
     if (!std::isfinite(c.x) || !std::isfinite(c.y)) return;
     const raster::Paint halo(t.outline);
-    recordText(t.text, px, false, c.x, c.y, c.x, c.y, TextAlign::Center, raster::Paint(t.color),
+    recordText(&t, t.text, px, false, c.x, c.y, c.x, c.y, TextAlign::Center, raster::Paint(t.color),
                halo.visible() ? &halo : nullptr);
 }
 
-float Renderer::Impl::recordText(std::string_view s, int px, bool bold, float x0, float y0, float x1, float y1,
-                                 TextAlign align, raster::Paint paint, const raster::Paint* halo) {
+int Renderer::Impl::fitPixels(std::string_view s, int px, bool bold, float boxW, float boxH) {
+    if (!text.ok()) return px;
+    const int lines = 1 + static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+    auto fits = [&](int p) {
+        if (lines > 1 && static_cast<float>((lines - 1) * text.lineSkip(p, bold) + text.lineHeight(p, bold)) > boxH + 1)
+            return false;
+        for (size_t from = 0; from <= s.size();) {
+            size_t to = s.find('\n', from);
+            if (to == std::string_view::npos) to = s.size();
+            if (to > from && static_cast<float>(text.width(s.substr(from, to - from), p, bold)) > boxW) return false;
+            from = to + 1;
+        }
+        return true;
+    };
+    // Widths grow about in step with the size: one guess from the ratio,
+    // then small steps down.
+    while (px > TextRaster::kMinPixels && !fits(px)) {
+        int widest = 0;
+        for (size_t from = 0; from <= s.size();) {
+            size_t to = s.find('\n', from);
+            if (to == std::string_view::npos) to = s.size();
+            if (to > from) widest = std::max(widest, text.width(s.substr(from, to - from), px, bold));
+            from = to + 1;
+        }
+        const int height = (lines - 1) * text.lineSkip(px, bold) + text.lineHeight(px, bold);
+        float k = 1;
+        if (widest > 0 && static_cast<float>(widest) > boxW) k = std::min(k, boxW / static_cast<float>(widest));
+        if (lines > 1 && static_cast<float>(height) > boxH) k = std::min(k, boxH / static_cast<float>(height));
+        const int next = static_cast<int>(std::floor(static_cast<float>(px) * k));
+        px = std::max(TextRaster::kMinPixels, std::min(px - 1, next));
+    }
+    return px;
+}
+
+float Renderer::Impl::recordText(const Component* src, std::string_view s, int px, bool bold, float x0, float y0,
+                                 float x1, float y1, TextAlign align, raster::Paint paint, const raster::Paint* halo) {
     if (!text.ok() || px < TextRaster::kMinPixels || !paint.visible()) return x0;
+    DrawnText d;
+    d.source = src;
+    d.text = std::string(s);
+    d.px = px;
+    d.x0 = d.y0 = 1 << 30;
+    d.x1 = d.y1 = -(1 << 30);
     const int skip = text.lineSkip(px, bold), height = text.lineHeight(px, bold);
     const int lines = 1 + static_cast<int>(std::count(s.begin(), s.end(), '\n'));
     const float total = static_cast<float>((lines - 1) * skip + height);
@@ -311,6 +422,10 @@ float Renderer::Impl::recordText(std::string_view s, int px, bool bold, float x0
         else if (align == TextAlign::Right) left = x1 - w;
         const int x = textPixel(left);
         lastRight = static_cast<float>(x) + w;
+        d.x0 = std::min(d.x0, x);
+        d.x1 = std::max(d.x1, x + bm->width);
+        d.y0 = std::min(d.y0, y);
+        d.y1 = std::max(d.y1, y + bm->height);
         Cmd cmd;
         cmd.c = {static_cast<float>(x), static_cast<float>(y)};
         cmd.y0 = static_cast<float>(y - haloR - 1);
@@ -327,6 +442,7 @@ float Renderer::Impl::recordText(std::string_view s, int px, bool bold, float x0
         cmd.bm = std::move(bm);
         cmds.push_back(std::move(cmd));
     }
+    if (d.x1 > d.x0) drawn.push_back(std::move(d));
     return lastRight;
 }
 
@@ -371,18 +487,19 @@ void Renderer::Impl::recordUi(Engine& engine) {
             if (f < 1) st.cutRight = x0 + (x1 - x0) * f;
             if (st.fill.visible()) recordRoundRect(x0, y0, x1 - x0, y1 - y0, im->cornerRadius * s, st);
         } else if (auto* lb = dynamic_cast<const Label*>(g)) {
-            recordText(lb->text, fontPixels(lb->fontSize * s), lb->bold, x0, y0, x1, y1, lb->align,
-                       raster::Paint(lb->color));
+            int px = fontPixels(lb->fontSize * s);
+            if (lb->shrinkToFit) px = fitPixels(lb->text, px, lb->bold, x1 - x0, y1 - y0);
+            recordText(lb, lb->text, px, lb->bold, x0, y0, x1, y1, lb->align, raster::Paint(lb->color));
         } else if (auto* in = dynamic_cast<const InputField*>(g)) {
             recordPanel(*in, r);
             const float pad = std::min(in->fontSize * 0.4f, r.w * 0.25f) * s;
             const int px = fontPixels(in->fontSize * s);
             float end = x0 + pad;
             if (!in->text.empty())
-                end = recordText(in->text, px, false, x0 + pad, y0, x1 - pad, y1, TextAlign::Left,
+                end = recordText(in, in->text, px, false, x0 + pad, y0, x1 - pad, y1, TextAlign::Left,
                                  raster::Paint(in->textColor));
             else if (!in->placeholder.empty())
-                recordText(in->placeholder, px, false, x0 + pad, y0, x1 - pad, y1, TextAlign::Left,
+                recordText(in, in->placeholder, px, false, x0 + pad, y0, x1 - pad, y1, TextAlign::Left,
                            raster::Paint(in->placeholderColor));
             if (in->focused) {
                 raster::ShapeStyle caret;
@@ -414,6 +531,7 @@ const std::string& Renderer::error() const { return impl_->error; }
 void Renderer::setTextCache(bool on) { impl_->text.setCache(on); }
 void Renderer::render(Engine& engine, int width, int height) { impl_->frame(engine, width, height); }
 const Image32& Renderer::image() const { return impl_->img; }
+const std::vector<DrawnText>& Renderer::drawnTexts() const { return impl_->drawn; }
 size_t Renderer::textCacheEntries() const { return impl_->text.cachedLines(); }
 
 bool Renderer::writePng(const std::string& path, std::string* err) const {

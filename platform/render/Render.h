@@ -17,6 +17,15 @@
 
 namespace eng {
 
+// A text the last frame drew: where its lines landed (pixels, y down) and
+// the pixel size used, for layout checks.
+struct DrawnText {
+    const Component* source = nullptr;  // the Label, WorldText or InputField
+    std::string text;
+    int px = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the union of its lines' boxes
+};
+
 // Draws the engine's scene (world, then UI) into an image of the given size.
 class Renderer {
 public:
@@ -31,6 +40,8 @@ public:
     void setTextCache(bool on);      // on by default
     void render(Engine& engine, int width, int height);
     const Image32& image() const;
+    // Every text the last render drew, in drawing order.
+    const std::vector<DrawnText>& drawnTexts() const;
     // Writes the last rendered image as PNG; false (and a message) on failure.
     bool writePng(const std::string& path, std::string* err = nullptr) const;
     // Lines of text held by the cache (it is bounded; for tests and tools).

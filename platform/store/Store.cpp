@@ -639,6 +639,37 @@ public:
         return true;
     }
 
+    std::vector<StoreEntry> entries() const override {
+        std::vector<StoreEntry> out;
+        for (int t : {kInt, kFloat})
+            for (const auto& [key, bits] : maps_.values[t])
+                out.push_back({key, t == kInt ? StoreEntry::Type::Int : StoreEntry::Type::Float, bits});
+        return out;
+    }
+
+    bool replaceAll(const std::vector<StoreEntry>& entries, std::string& err) override {
+        Maps next = maps_;  // the version and anything else the maps carry besides the values
+        for (int t : {kInt, kFloat}) next.values[t].clear();
+        for (const StoreEntry& e : entries) next.values[e.type == StoreEntry::Type::Int ? kInt : kFloat][e.key] = e.bits;
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        bool ok = beginWrite(err) && step(deleteAll_, &err);
+        for (int t : {kInt, kFloat})
+            for (auto it = next.values[t].begin(); ok && it != next.values[t].end(); ++it)
+                ok = upsert(it->first, t, it->second, err);
+        if (!ok || !finishWrite(next, err)) {
+            if (!sqlite3_get_autocommit(db_)) step(rollback_, nullptr);
+            return false;
+        }
+        maps_ = std::move(next);
+        if (!commitError_.empty()) log_->warning("store: saving to " + path_ + " works again");
+        commitError_.clear();
+        upgrade_ = false;
+        pendingDeleteAll_ = false;
+        pending_[kInt].clear();
+        pending_[kFloat].clear();
+        return true;
+    }
+
     bool dirty() const override {
         return upgrade_ || pendingDeleteAll_ || !pending_[kInt].empty() || !pending_[kFloat].empty();
     }
@@ -694,14 +725,7 @@ private:
     // The pending rows and the checksum of all of them, which the maps hold
     // as the file will once this commits.
     bool write(std::string& err) {
-        if (!step(begin_, &err)) return false;
-        if (upgrade_) {
-            int rc = exec(db_, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
-            if (rc != SQLITE_OK) {
-                err = sqliteError(db_, rc);
-                return false;
-            }
-        }
+        if (!beginWrite(err)) return false;
         if (pendingDeleteAll_ && !step(deleteAll_, &err)) return false;
         for (int t : {kInt, kFloat}) {
             for (const std::string& key : pending_[t]) {
@@ -710,8 +734,26 @@ private:
                 if (!upsert(key, t, it->second, err)) return false;
             }
         }
-        if (!upsert(kChecksumKey, kOwn, checksum(maps_), err)) return false;
-        return step(commit_, &err);
+        return finishWrite(maps_, err);
+    }
+
+    // The start of every write: the transaction, and the version of a file
+    // that gets its checksum now.
+    bool beginWrite(std::string& err) {
+        if (!step(begin_, &err)) return false;
+        if (upgrade_) {
+            int rc = exec(db_, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+            if (rc != SQLITE_OK) {
+                err = sqliteError(db_, rc);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The end of every write: the checksum of `m`, what the file holds once it commits.
+    bool finishWrite(const Maps& m, std::string& err) {
+        return upsert(kChecksumKey, kOwn, checksum(m), err) && step(commit_, &err);
     }
 
     sqlite3* db_;
@@ -752,7 +794,7 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
     }
     bool present = exists(path);
     if (present && !fs::is_regular_file(path, ec)) {
-        log.error("store: cannot use " + path + " as the save file: it is not a regular file");
+        log.error("store: cannot use the save file " + path + ": it is not a regular file");
         return nullptr;
     }
     // Taken before the file is read: a second game must not see it half mended.

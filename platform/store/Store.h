@@ -21,9 +21,11 @@
 // from this process or another, fails until then.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -42,6 +44,16 @@ struct StoreRecovery {
     std::string reason;      // why the file (or the backup) could not be used
 
     bool happened() const { return cause != Cause::None; }
+};
+
+// One value as the store keeps it: an int's value or a float's 32 bits, so a
+// float (NaN payloads and -0 included) is carried bit for bit.
+struct StoreEntry {
+    enum class Type : uint8_t { Int, Float };
+    std::string key;
+    Type type = Type::Int;
+    int32_t bits = 0;
+    bool operator==(const StoreEntry&) const = default;
 };
 
 class Store {
@@ -87,6 +99,14 @@ public:
     // What open() had to mend; nothing happened for a clean open or a new file.
     virtual const StoreRecovery& recovery() const = 0;
     virtual const std::string& path() const = 0;
+    // Every value held now (uncommitted writes included): the ints, then the
+    // floats, each in key order.
+    virtual std::vector<StoreEntry> entries() const = 0;
+    // Replaces the whole content with `entries` in one transaction, written at
+    // once. Uncommitted writes are dropped with the old content. False with
+    // the reason in `err` when it cannot be written: then nothing changed,
+    // neither in the file nor in what the store reads back.
+    virtual bool replaceAll(const std::vector<StoreEntry>& entries, std::string& err) = 0;
 
 private:
     virtual Log& log() const = 0;

@@ -84,6 +84,9 @@ public:
     float fontSize = 40;  // canvas units
     TextAlign align = TextAlign::Center;
     bool bold = false;
+    // Drawn smaller when it would not fit its rect, so a long value shows
+    // whole instead of running over its box.
+    bool shrinkToFit = true;
     void setText(std::string t) { text = std::move(t); }
 };
 

@@ -1,5 +1,8 @@
 #include "platform/window/Window.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include <SDL.h>
@@ -30,6 +33,30 @@ bool envSet(const char* name) {
     return v && v[0];
 }
 
+// Standard error sent nowhere while it lives: the display libraries SDL
+// probes print their own complaints there (a display variable with no
+// server behind it), before and besides the reason we give.
+class QuietStderr {
+public:
+    QuietStderr() {
+        int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ >= 0) ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 bool startVideo(std::string& why) {
     // Without any display variable SDL would only probe (and print its own
     // complaints) before falling back to a driver that draws nowhere.
@@ -37,7 +64,12 @@ bool startVideo(std::string& why) {
         why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int started = 0;
+    {
+        QuietStderr quiet;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         why = std::string("no display: ") + SDL_GetError();
         return false;
     }
@@ -58,9 +90,42 @@ bool startVideo(std::string& why) {
     return true;
 }
 
+
+
+// The clipboard through SDL, which needs its video part up (an open window).
+class SdlClipboard final : public Clipboard {
+public:
+    bool setText(const std::string& text, std::string& err) override {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            err = "no window is open";
+            return false;
+        }
+        if (SDL_SetClipboardText(text.c_str()) != 0) {
+            err = SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+    bool getText(std::string& out, std::string& err) override {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            err = "no window is open";
+            return false;
+        }
+        char* t = SDL_GetClipboardText();
+        if (!t) {
+            err = SDL_GetError();
+            return false;
+        }
+        out = t;
+        SDL_free(t);
+        return true;
+    }
+};
+
 }  // namespace
 
 struct Window::Impl {
+    SdlClipboard clipboard;
     WindowOptions opt;
     Renderer renderer;
     std::string error;
@@ -266,6 +331,7 @@ bool Window::open(std::string* err) {
 bool Window::isOpen() const { return impl_->win != nullptr; }
 const std::string& Window::error() const { return impl_->error; }
 Renderer& Window::renderer() { return impl_->renderer; }
+Clipboard& Window::clipboard() { return impl_->clipboard; }
 void Window::close() { impl_->closeRequested = true; }
 
 int Window::run(Engine& engine, UiEvents& ui, const std::function<void(float dt)>& step) {

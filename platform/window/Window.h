@@ -17,6 +17,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/Render.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Ui.h"
 
 namespace eng {
@@ -53,6 +54,8 @@ public:
     bool isOpen() const;
     const std::string& error() const;
     Renderer& renderer();
+    // The system clipboard; usable while the window is open.
+    Clipboard& clipboard();
 
 private:
     struct Impl;

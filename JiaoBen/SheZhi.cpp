@@ -1,0 +1,155 @@
+#include "JiaoBen/SheZhi.h"
+
+#include <filesystem>
+
+#include "platform/store/SaveCode.h"
+#include "platform/store/Store.h"
+
+eng::LiveInstance<SheZhi> SheZhi::_shezhi;
+
+namespace {
+
+constexpr const char* kUnchanged = "，存档未改变";
+
+std::string refusal(const eng::SaveReplace& r) {
+    using O = eng::SaveReplace::Outcome;
+    using E = eng::SaveCodeError;
+    if (r.outcome == O::BackupFailed) return std::string("无法备份当前存档") + kUnchanged;
+    if (r.outcome == O::WriteFailed) return std::string("无法写入存档") + kUnchanged;
+    switch (r.codeError) {
+        case E::Empty: return std::string("存档代码是空的") + kUnchanged;
+        case E::Foreign: return std::string("这不是本游戏的存档代码") + kUnchanged;
+        case E::Newer: return std::string("存档代码来自更新的版本，请先更新游戏") + kUnchanged;
+        case E::Damaged: return std::string("存档代码已损坏（不完整或被改动）") + kUnchanged;
+        case E::None: break;
+    }
+    return std::string("导入失败") + kUnchanged;
+}
+
+// A path as the panel shows it: the folder and the file name on lines of
+// their own, so a long folder does not push the name out of the panel.
+std::string shownPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(0, slash + 1) + "\n" + path.substr(slash + 1);
+}
+
+}  // namespace
+
+void SheZhi::onCreate() { _shezhi = this; }
+
+void SheZhi::tell(const std::string& text) {
+    if (eng::Label* l = shezhitishitext.get()) l->setText(text);
+}
+
+void SheZhi::shezhiBT() {
+    if (eng::GameObject* p = shezhimianban.get()) p->setActive(true);
+    if (eng::GameObject* c = xinyouxiqueren.get()) c->setActive(false);
+    // Without a clipboard (no window) its button is locked.
+    if (eng::GameObject* l = jianqiebansuo.get()) l->setActive(!host || !host->clipboard);
+    tell("");
+}
+
+void SheZhi::shezhifanhui() {
+    if (eng::GameObject* p = shezhimianban.get()) p->setActive(false);
+}
+
+void SheZhi::daochu() {
+    // What the store holds now, writes of this frame included.
+    const std::string code = eng::encodeSaveCode(engine().store().entries());
+    const std::string file = host ? host->codeFile : std::string();
+    std::string why;
+    const bool toFile = !file.empty() && eng::writeTextFile(file, code + "\n", why);
+    if (!why.empty()) engine().log().error("settings: " + why);
+    bool toClipboard = false;
+    if (host && host->clipboard) {
+        std::string clipWhy;
+        toClipboard = host->clipboard->setText(code, clipWhy);
+        if (!toClipboard) engine().log().error("settings: cannot copy to the clipboard: " + clipWhy);
+    }
+    if (toFile)
+        tell("存档已导出到\n" + shownPath(file) + (toClipboard ? "\n并已复制到剪贴板" : ""));
+    else if (toClipboard)
+        tell("存档已复制到剪贴板\n（无法写入文件）");
+    else
+        tell("导出失败：无法写入文件" + (file.empty() ? std::string() : "\n" + shownPath(file)));
+}
+
+void SheZhi::daoruwenjian() {
+    const std::string file = host ? host->codeFile : std::string();
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) {
+        tell("找不到存档代码文件" + (file.empty() ? std::string() : "\n" + shownPath(file)));
+        return;
+    }
+    std::string code, why;
+    if (!eng::readTextFile(file, code, why)) {
+        engine().log().error("settings: " + why);
+        tell("无法读取存档代码文件\n" + shownPath(file));
+        return;
+    }
+    importCode(code);
+}
+
+void SheZhi::daorujianqieban() {
+    if (!host || !host->clipboard) {
+        tell("没有剪贴板（只在游戏窗口中可用）");
+        return;
+    }
+    std::string code, why;
+    if (!host->clipboard->getText(code, why)) {
+        if (!why.empty()) engine().log().error("settings: cannot read the clipboard: " + why);
+        tell("无法读取剪贴板");
+        return;
+    }
+    importCode(code);
+}
+
+void SheZhi::importCode(const std::string& code) {
+    const eng::SaveReplace r = eng::importSaveCode(engine().store(), code);
+    if (!r.ok()) {
+        engine().log().error("settings: import refused: " + r.error);
+        tell(refusal(r));
+        return;
+    }
+    reload("存档已导入，原存档已备份");
+}
+
+void SheZhi::xinyouxi() {
+    if (eng::GameObject* c = xinyouxiqueren.get()) c->setActive(true);
+}
+
+void SheZhi::quxiaoxinyouxi() {
+    if (eng::GameObject* c = xinyouxiqueren.get()) c->setActive(false);
+}
+
+void SheZhi::querenxinyouxi() {
+    if (eng::GameObject* c = xinyouxiqueren.get()) c->setActive(false);
+    const eng::SaveReplace r = eng::resetSave(engine().store());
+    if (!r.ok()) {
+        engine().log().error("settings: new game refused: " + r.error);
+        tell(r.outcome == eng::SaveReplace::Outcome::BackupFailed ? "无法备份当前存档，未开始新游戏"
+                                                                  : "无法写入存档，未开始新游戏");
+        return;
+    }
+    reload("已开始新游戏，原存档已备份");
+}
+
+void SheZhi::reload(const std::string& note) {
+    if (host) host->afterReload = note;
+    engine().loadSceneWithStoreHeld(engine().sceneName());
+}
+
+const eng::ClassInfo& SheZhi::classInfo() const {
+    static const eng::ClassInfo info = eng::classInfo<SheZhi>(
+        "SheZhi", {
+                      {"shezhiBT", &SheZhi::shezhiBT},
+                      {"shezhifanhui", &SheZhi::shezhifanhui},
+                      {"daochu", &SheZhi::daochu},
+                      {"daoruwenjian", &SheZhi::daoruwenjian},
+                      {"daorujianqieban", &SheZhi::daorujianqieban},
+                      {"xinyouxi", &SheZhi::xinyouxi},
+                      {"querenxinyouxi", &SheZhi::querenxinyouxi},
+                      {"quxiaoxinyouxi", &SheZhi::quxiaoxinyouxi},
+                  });
+    return info;
+}

@@ -1,0 +1,155 @@
+#include "scene/HudCues.h"
+
+#include <algorithm>
+#include <string>
+
+#include "JiaoBen/FaSheQi.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ShuaXin.h"
+#include "JiaoBen/ZidanButton.h"
+#include "platform/draw/Drawables.h"
+#include "scene/HudTuning.h"
+#include "scene/WorldTuning.h"
+
+namespace scene {
+
+namespace {
+
+eng::Color mix(eng::Color a, eng::Color b, float k) {
+    return {a.r + (b.r - a.r) * k, a.g + (b.g - a.g) * k, a.b + (b.b - a.b) * k, a.a + (b.a - a.a) * k};
+}
+
+void collectLabels(eng::GameObject& o, std::vector<std::pair<eng::Ref<eng::Label>, eng::Color>>& out) {
+    for (const eng::ObjectRef& c : o.children()) {
+        if (!c) continue;
+        if (auto* l = c->getComponent<eng::Label>()) out.emplace_back(l, l->color);
+        collectLabels(*c.get(), out);
+    }
+}
+
+ZidanButton* manager() { return ZidanButton::zidanbuttondanli(); }
+
+}  // namespace
+
+Purse Purse::of(const ZidanButton& zb) { return {zb.jinbishu, zb.lvbaoshi, zb.shadishu, zb.yiyongJinengdian}; }
+
+bool Purse::spentSince(const Purse& b) const {
+    return coins < b.coins || gems < b.gems || kills < b.kills || pointsUsed > b.pointsUsed;
+}
+
+HudCues* HudCues::find(eng::Engine& e) { return e.findComponent<HudCues>(); }
+
+HudCues::Look& HudCues::look(eng::GameObject& button) {
+    for (Look& l : looks_)
+        if (l.obj.get() == &button) return l;
+    Look l;
+    l.obj = &button;
+    if (auto* p = button.getComponent<eng::Panel>()) l.panel = p->color;
+    collectLabels(button, l.labels);
+    looks_.push_back(std::move(l));
+    return looks_.back();
+}
+
+const HudCues::Look* HudCues::find(const eng::GameObject& button) const {
+    for (const Look& l : looks_)
+        if (l.obj.get() == &button) return &l;
+    return nullptr;
+}
+
+void HudCues::addPriced(eng::GameObject& button, std::function<bool()> affordable) {
+    look(button).affordable = std::move(affordable);
+}
+
+void HudCues::flash(eng::GameObject& button) { look(button).flash = hud::kFlashSeconds; }
+
+bool HudCues::dimmed(const eng::GameObject& button) const {
+    const Look* l = find(button);
+    return l && l->dimmed;
+}
+
+float HudCues::flashing(const eng::GameObject& button) const {
+    const Look* l = find(button);
+    return l ? std::clamp(l->flash / hud::kFlashSeconds, 0.0f, 1.0f) : 0.0f;
+}
+
+void HudCues::paint(Look& l) {
+    eng::GameObject* o = l.obj.get();
+    if (!o) return;
+    eng::Color panel = l.dimmed ? mix(l.panel, hud::kDimmedCard, hud::kDimmedCardMix) : l.panel;
+    if (l.flash > 0) panel = mix(panel, hud::kFlashColour, hud::kFlashMix * l.flash / hud::kFlashSeconds);
+    if (auto* p = o->getComponent<eng::Panel>()) p->color = panel;
+    for (auto& [label, colour] : l.labels)
+        if (eng::Label* lb = label.get())
+            lb->color = l.dimmed ? mix(colour, hud::kDimmedText, hud::kDimmedTextMix) : colour;
+}
+
+void HudCues::onUpdate() {
+    const float dt = engine().time().unscaledDeltaTime;
+    looks_.erase(std::remove_if(looks_.begin(), looks_.end(), [](const Look& l) { return !l.obj; }), looks_.end());
+    for (Look& l : looks_) {
+        l.dimmed = l.affordable && !l.affordable();
+        l.flash = std::max(0.0f, l.flash - dt);
+        paint(l);
+    }
+    warnHitPoints();
+}
+
+void HudCues::warnHitPoints() {
+    Player* p = Player::player();
+    if (!p) return;
+    const bool low = static_cast<double>(p->playHp) < world::kHpWarnShare * static_cast<double>(p->playZongHp);
+    if (eng::Label* l = p->playXuexianshi.get()) l->color = low ? world::kHpWarnColour : world::kHpColour;
+    if (eng::GameObject* bar = p->playXuetiao.get())
+        for (const eng::ObjectRef& c : bar->children())
+            if (auto* s = c ? c->getComponent<eng::SpriteRenderer>() : nullptr)
+                s->color = low ? world::kHpWarnColour : world::kCraftBarColour;
+}
+
+void wireCues(eng::Engine& e) {
+    eng::GameObject* canvas = e.find("Canvas");
+    if (!canvas) return;
+    HudCues& cues = canvas->addComponent<HudCues>();
+    auto priced = [&](const std::string& name, std::function<bool(const ZidanButton&)> ok) {
+        if (eng::GameObject* b = e.findIncludingHidden(name))
+            cues.addPriced(*b, [ok] {
+                const ZidanButton* zb = manager();
+                return !zb || ok(*zb);
+            });
+    };
+    // Coin upgrades, by the price each card states.
+    priced("zidan02", [](const ZidanButton& zb) { return zb.jinbishu >= zb.zidanshanghaihuafei; });
+    priced("bt01", [](const ZidanButton& zb) {
+        const ShuaXin* s = ShuaXin::shuaxindanli();
+        return !s || zb.jinbishu >= s->shuadihuafei;
+    });
+    priced("bt03", [](const ZidanButton& zb) {
+        const FaSheQi* f = FaSheQi::fasheqidanli();
+        return !f || zb.jinbishu >= f->zisuhuafei;
+    });
+    // Enhancements: the price in gems each button states.
+    if (eng::GameObject* w = e.findIncludingHidden("gezhongshengjibt"))
+        for (const eng::ObjectRef& c : w->children()) {
+            if (!c->getComponent<eng::Button>()) continue;
+            for (const ZidanButton::Weapon& k : ZidanButton::kWeapons) {
+                eng::GameObject* cost = c->child(c->name() + "_cost");
+                eng::Label* lb = cost ? cost->getComponent<eng::Label>() : nullptr;
+                if (!lb || lb->text != std::to_string(k.cost) + "宝石") continue;
+                cues.addPriced(*c.get(), [price = k.cost] {
+                    const ZidanButton* zb = manager();
+                    return !zb || zb->lvbaoshi >= price;
+                });
+                break;
+            }
+        }
+    // Skills: a free point buys one.
+    for (const char* name : {"Jinengjiajinbi", "Jinengjiashaguai", "Jinengjiabaoshi", "JinengjiaXixue",
+                             "JinengBaoliuZhuansheng", "JinengBaoliuSiwang", "JinengZengjiaJingyan",
+                             "JinengJiaGongji"})
+        priced(name, [](const ZidanButton& zb) { return zb.yiyongJinengdian < zb.zongJinengdian; });
+    // Shop: gems for the wingman and its upgrade, kills for life steal.
+    priced("mailiaojibt", [](const ZidanButton& zb) { return zb.lvbaoshi >= ZidanButton::kWingmanPrice; });
+    priced("qianghualiaojibt", [](const ZidanButton& zb) { return zb.lvbaoshi >= ZidanButton::kWingmanUpgradePrice; });
+    priced("mai1_bt", [](const ZidanButton& zb) { return zb.shadishu >= ZidanButton::kKillsPerLifeSteal; });
+}
+
+}  // namespace scene
