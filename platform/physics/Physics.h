@@ -30,7 +30,7 @@ namespace eng {
 enum class BodyKind { Static, Kinematic, Dynamic };
 
 // Optional; a collider without a body on its object is static.
-class RigidBody2D : public Component {
+class RigidBody2D final : public Component {
 public:
     RigidBody2D() { noFrameHooks_ = true; }
     BodyKind kind = BodyKind::Kinematic;
@@ -49,12 +49,12 @@ public:
     void onDestroy() override;
 };
 
-class CircleCollider2D : public Collider2D {
+class CircleCollider2D final : public Collider2D {
 public:
     float radius = 50;  // world units, multiplied by the object's largest |scale|
 };
 
-class BoxCollider2D : public Collider2D {
+class BoxCollider2D final : public Collider2D {
 public:
     Vec2 size{100, 100};  // world units, multiplied by the object's scale
 };
