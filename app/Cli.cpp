@@ -44,7 +44,7 @@ const char* modeName(CliOptions::Mode m) {
 // What the parser fills: every value as typed, checked afterwards by our
 // own strict parsers so a typo gets one message in our words.
 struct Raw {
-    bool headless = false, version = false;
+    bool headless = false, version = false, devAds = false;
     std::string screenshot, seconds, save, seed, font, size, net, probeUrl, scene;
     std::string scriptFile, codeFile;
 };
@@ -62,6 +62,7 @@ struct Parser {
     CLI::Option* headless = nullptr;
     CLI::Option* screenshot = nullptr;
     CLI::Option* version = nullptr;
+    CLI::Option* devAds = nullptr;
 
     Parser() {
         app.description(
@@ -69,6 +70,7 @@ struct Parser {
             "scenario script, or carry the save as a save code.");
         app.footer(std::string("modes:\n"
                                "  idleshooter [--save PATH] [--seed N] [--font PATH] [--probe-url URL] [--scene NAME]\n"
+                               "              [--dev-ads]\n"
                                "      play in a window (the default save unless --save)\n"
                                "  idleshooter --headless [--seconds S] [--save PATH] [--seed N] [--net OUTCOME]\n"
                                "      press start and play S seconds (default 600) as fast as possible, then\n"
@@ -115,7 +117,10 @@ struct Parser {
                           "(default: ") +
                   net::ProbeSettings::kDefaultUrl + ")");
         value("--scene", raw.scene, "NAME", "the scene to show instead of the game (Shipin: the advertising test panel)");
-        for (CLI::Option* flag : {version, headless}) flag->disable_flag_override();
+        devAds = app.add_flag("--dev-ads", raw.devAds,
+                              "window: show the simulated adverts with the built-in development settings "
+                              "instead of the publisher's settings file");
+        for (CLI::Option* flag : {version, headless, devAds}) flag->disable_flag_override();
 
         script = app.add_subcommand("script", "run a scenario script FILE (- reads standard input)");
         script->add_option("FILE", raw.scriptFile, "the script")->type_name("");
@@ -277,6 +282,7 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
         opt.net = o;
     }
     if (given("--scene")) opt.scene = raw.scene;
+    opt.devAds = raw.devAds;
     if (given("--probe-url")) {
         if (raw.probeUrl.rfind("https://", 0) != 0 && raw.probeUrl.rfind("http://", 0) != 0) {
             error = "--probe-url must be an http:// or https:// address, not '" + raw.probeUrl + "'";
@@ -298,7 +304,8 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
            only(opt.seed.has_value(), "--seed", {M::Window, M::Headless, M::Screenshot, M::Script}) &&
            only(opt.net.has_value(), "--net", {M::Headless}) &&
            only(opt.probeUrl.has_value(), "--probe-url", {M::Window}) &&
-           only(opt.scene.has_value(), "--scene", {M::Window, M::Screenshot});
+           only(opt.scene.has_value(), "--scene", {M::Window, M::Screenshot}) &&
+           only(opt.devAds, "--dev-ads", {M::Window});
 }
 
 int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {

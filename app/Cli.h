@@ -32,6 +32,7 @@ struct CliOptions {
     std::optional<net::Outcome> net;        // headless: every web request's outcome
     std::optional<std::string> probeUrl;  // window: the page that tells whether the network works
     std::optional<std::string> scene;     // window, screenshot: the scene to show instead of the game
+    bool devAds = false;                  // window: the development advertising settings
     std::string helpText;  // --help: the generated help (of the subcommand it came after)
 };
 

@@ -121,9 +121,10 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     // Nobody watches standard error behind a window: its warnings stay in a file too.
     so.logFile = defaultLogFile(kAppName);
     so.probeUrl = opt.probeUrl;  // the only mode that goes online
-    // The player ends each advert on its card; the publisher's settings are the player's.
+    // The player ends each advert on its card; the publisher's settings are the player's
+    // unless a developer asks for the built-in ones.
     so.adsMode = ads::SimulatedAds::Mode::Manual;
-    so.playerAdSettings = true;
+    so.playerAdSettings = !opt.devAds;
     Session session;
     if (!session.open(so, err) || !session.loadScene(opt.scene.value_or(""), err)) return kExitError;
     eng::Engine& e = session.engine();

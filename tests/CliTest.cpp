@@ -151,6 +151,7 @@ TEST_F(CliTest, BadArgumentsExitTwoWithAMessage) {
         {{"--net", "ok"}, "--net does not apply to the window"},
         {{"--headless", "--probe-url", "https://example.com/"}, "--probe-url does not apply to --headless"},
         {{"--probe-url", "file:///etc/hostname"}, "--probe-url must be an http:// or https:// address"},
+        {{"--screenshot", "a.png", "--dev-ads"}, "--dev-ads does not apply to --screenshot"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
