@@ -1,7 +1,7 @@
 #include "app/LogOutput.h"
 
-#include <pwd.h>
-#include <unistd.h>
+#include "platform/core/UserFolders.h"
+
 
 #include <cstdlib>
 #include <ostream>
@@ -45,18 +45,8 @@ bool sendLogTo(eng::Log& log, std::ostream& err, const std::string& file, std::s
 }
 
 std::string defaultLogFile(const std::string& folder) {
-    const std::string tail = "/" + folder + "/" + folder + ".log";
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    // XDG base directories must be absolute; a relative one is ignored.
-    if (xdg && xdg[0] == '/') return std::string(xdg) + tail;
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h && h[0]) {
-        home = h;
-    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
-        home = pw->pw_dir;
-    }
-    if (home.empty()) return tail.substr(1);
-    return home + "/.local/state" + tail;
+    const std::string dir = eng::userFolder(eng::UserFolder::State, folder);
+    return (dir.empty() ? folder : dir) + "/" + folder + ".log";
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "platform/ads/AdSettings.h"
 
+#include "platform/core/UserFolders.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -128,9 +130,7 @@ bool parseSettingsText(std::string_view text, RawSettings& raw, std::string& err
 
 std::string configFolder(const std::string& app,
                          const std::function<std::optional<std::string>(const char*)>& env) {
-    if (auto x = env("XDG_CONFIG_HOME"); x && !x->empty()) return *x + "/" + app;
-    if (auto h = env("HOME"); h && !h->empty()) return *h + "/.config/" + app;
-    return {};
+    return eng::userFolder(eng::UserFolder::Config, app, env);
 }
 
 SettingsLoad loadSettings(const std::string& app,

@@ -24,8 +24,9 @@
 // transaction.
 #include "platform/store/Store.h"
 
+#include "platform/core/UserFolders.h"
+
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -917,18 +918,8 @@ std::unique_ptr<Store> Store::inMemory() {
 }
 
 std::string Store::defaultPath(std::string_view folder) {
-    const std::string tail = "/" + std::string(folder) + "/save.db";
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    // XDG base directories must be absolute; a relative one is ignored.
-    if (xdg && xdg[0] == '/') return std::string(xdg) + tail;
-    std::string home;
-    if (const char* h = std::getenv("HOME"); h && h[0]) {
-        home = h;
-    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
-        home = pw->pw_dir;
-    }
-    if (home.empty()) return tail.substr(1);
-    return home + "/.local/share" + tail;
+    const std::string dir = userFolder(UserFolder::Data, std::string(folder));
+    return (dir.empty() ? std::string(folder) : dir) + "/save.db";
 }
 
 }  // namespace eng
