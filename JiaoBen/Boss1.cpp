@@ -19,15 +19,6 @@ constexpr int32_t kAllowanceCap = ShuaXin::kNumCeiling;
 constexpr int32_t kAllowanceStep = 2;
 constexpr const char* kDeathToast = "杀敌数+100，金币+一百万，宝石+100，刷怪量+2";
 
-// Straight towards `to` in the plane by at most `step`, landing on it when closer.
-eng::Vec3 moveTowards(eng::Vec3 from, eng::Vec3 to, float step) {
-    float dx = to.x - from.x, dy = to.y - from.y;
-    float sq = dx * dx + dy * dy;
-    if (sq == 0 || (step >= 0 && sq <= step * step)) return {to.x, to.y, 0};
-    float dist = std::sqrt(sq);
-    return {from.x + dx / dist * step, from.y + dy / dist * step, 0};
-}
-
 }  // namespace
 
 int32_t Boss1::hitPointsForLevel(int32_t x) { return eng::wrapMul(x, 2000000); }
@@ -96,7 +87,7 @@ void Boss1::onUpdate() {
     const float dt = engine().time().deltaTime;
     eng::GameObject* craft = engine().findWithTag("Player");
     player = craft;
-    if (craft) transform().setPosition(moveTowards(transform().position(), craft->transform().position(), speed * dt));
+    if (craft) transform().setPosition(eng::moveTowards2D(transform().position(), craft->transform().position(), speed * dt));
 
     if (bosshp > bosshp1) bosshp = bosshp1;
 

@@ -10,19 +10,6 @@
 
 eng::LiveInstance<DiRen> DiRen::_diren;
 
-namespace {
-
-// Straight towards `to` in the plane by at most `step`, landing on it when closer.
-eng::Vec3 moveTowards(eng::Vec3 from, eng::Vec3 to, float step) {
-    float dx = to.x - from.x, dy = to.y - from.y;
-    float sq = dx * dx + dy * dy;
-    if (sq == 0 || (step >= 0 && sq <= step * step)) return {to.x, to.y, 0};
-    float dist = std::sqrt(sq);
-    return {from.x + dx / dist * step, from.y + dy / dist * step, 0};
-}
-
-}  // namespace
-
 int32_t DiRen::hitPointsForLevel(int32_t d) {
     if (d <= 9) return eng::wrapMul(d, 3);
     return eng::wrapAdd(eng::wrapMul(d, d) / 2, 5);
@@ -198,7 +185,7 @@ void DiRen::onUpdate() {
         }
     }
 
-    if (craft) transform().setPosition(moveTowards(transform().position(), craft->transform().position(), speed * speed1 * dt));
+    if (craft) transform().setPosition(eng::moveTowards2D(transform().position(), craft->transform().position(), speed * speed1 * dt));
 
     speed = speedForLevel(d);
 

@@ -75,4 +75,12 @@ Vec3 Quat::eulerAngles() const {
     return {wrap360(ex * kRad2Deg), wrap360(ey * kRad2Deg), wrap360(ez * kRad2Deg)};
 }
 
+Vec3 moveTowards2D(Vec3 from, Vec3 to, float step) {
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float sq = dx * dx + dy * dy;
+    if (sq == 0 || (step >= 0 && sq <= step * step)) return {to.x, to.y, 0};
+    const float dist = std::sqrt(sq);
+    return {from.x + dx / dist * step, from.y + dy / dist * step, 0};
+}
+
 }  // namespace eng

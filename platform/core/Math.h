@@ -40,6 +40,9 @@ struct Vec3 {
 };
 
 inline Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+// Straight from `from` towards `to` in the plane by at most `step`, landing
+// on `to` when closer; z becomes 0.
+Vec3 moveTowards2D(Vec3 from, Vec3 to, float step);
 
 // Unit quaternion. Euler angles are in degrees, applied z, then x, then y
 // (the usual game-engine convention); the game only ever turns about z.
