@@ -631,13 +631,18 @@ public:
             commitError_ = err;
             return false;
         }
+        wrote();
+        return true;
+    }
+
+    // After a write that took everything pending: nothing is left to write.
+    void wrote() {
         if (!commitError_.empty()) log_->warning("store: saving to " + path_ + " works again");
         commitError_.clear();
         upgrade_ = false;
         pendingDeleteAll_ = false;
         pending_[kInt].clear();
         pending_[kFloat].clear();
-        return true;
     }
 
     std::vector<StoreEntry> entries() const override {
@@ -662,12 +667,7 @@ public:
             return false;
         }
         maps_ = std::move(next);
-        if (!commitError_.empty()) log_->warning("store: saving to " + path_ + " works again");
-        commitError_.clear();
-        upgrade_ = false;
-        pendingDeleteAll_ = false;
-        pending_[kInt].clear();
-        pending_[kFloat].clear();
+        wrote();
         return true;
     }
 
