@@ -3,14 +3,28 @@
 // over a wide glow each, jagged anew every frame) and 60 labels whose texts
 // change every frame (counters), with the text cache on and off. Goal:
 // cached at least 3x cheaper than uncached, and under 8 ms.
+//
+// Then the game itself at the phone's own 1080 x 1920: a crowd of level-600
+// enemies at the population cap of 450 with their bars and labels, the shots
+// of every launcher, gems, damage numbers and the HUD. The game plays one
+// frame between renders, untimed; only the render is timed, on the
+// renderer's default threads and on one. Goal: under 4 ms with the text cache
+// on. A plain copy of one full frame is timed beside it, the floor no
+// renderer goes below.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "JiaoBen/ZidanButton.h"
+#include "platform/store/Store.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Ui.h"
+#include "scene/GameScene.h"
 
 using namespace eng;
 
@@ -156,6 +170,113 @@ void BM_RenderFrame(benchmark::State& state) {
     state.SetLabel(cache ? "text cache on" : "text cache off");
 }
 BENCHMARK(BM_RenderFrame)->ArgName("cache")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+constexpr int kPhoneW = 1080, kPhoneH = 1920;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A late game's save: enemy level 600, the full population allowance, all
+// six extra cannons and the three enhancement launchers firing at their
+// fastest; the craft cannot die and the spawner keeps the cap filled.
+struct FullField {
+    Engine engine;
+    int enemies = 0, popups = 0, gems = 0, shots = 0;
+
+    FullField() {
+        Store& s = engine.store();
+        s.setInt("direndengji", 600);
+        s.setInt("guaiwushuliang", 50);
+        s.setInt("zhuanshengcishu", 6);
+        s.setInt("zhuanshengcishu1", 0);
+        s.setInt("wuqi", 1);
+        s.setInt("isqianghua01", 3);
+        s.setFloat("fashejiange", 0.08f);
+        s.setFloat("shuadijiange", 0.02f);
+        s.setFloat("shanghai", 36000.0f);  // about five hits an enemy: damage numbers all the time
+        s.setInt("playzonghp", 900000000);
+        s.setInt("playhp", 900000000);
+        s.commit();
+        scene::registerGameScene(engine);
+        engine.loadSceneNow(scene::kGameScene);
+        ZidanButton* zb = ZidanButton::zidanbuttondanli();
+        zb->zidongbt();               // no automatic buying
+        zb->guaiwuzidongshengjibt();  // no automatic level rise
+        zb->kaishiBUT();
+        // The crowd walks in and presses round the craft until the cap is about reached.
+        for (int i = 0; i < 120 * 60 && (i < 20 * 60 || engine.countWithTag("diren") < 440); ++i)
+            engine.runFrame(kFrame);
+    }
+
+    void count() {
+        enemies = engine.countWithTag("diren");
+        shots = engine.countWithTag("zidan");
+        popups = gems = 0;
+        engine.forEachObject([&](GameObject& o) {
+            if (o.name() == "kouxueliangwuti") ++popups;
+            else if (o.name() == "lvbaoshi") ++gems;
+        });
+    }
+};
+
+FullField& fullField() {
+    static FullField f;  // built once: the warm-up takes seconds
+    return f;
+}
+
+void BM_RenderFullField(benchmark::State& state) {
+    const bool cache = state.range(0) != 0;
+    const int threads = static_cast<int>(state.range(1));
+    FullField& field = fullField();
+    Renderer renderer;
+    if (!renderer.ok()) {
+        state.SkipWithError(renderer.error().c_str());
+        return;
+    }
+    renderer.setTextCache(cache);
+    renderer.setThreads(threads);
+    renderer.render(field.engine, kPhoneW, kPhoneH);  // opens the fonts
+    double enemies = 0, popups = 0, gems = 0, shots = 0, texts = 0;
+    for (auto _ : state) {
+        field.engine.runFrame(kFrame);
+        const auto t0 = std::chrono::steady_clock::now();
+        renderer.render(field.engine, kPhoneW, kPhoneH);
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(renderer.image().pixels.data());
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        field.count();
+        enemies += field.enemies, popups += field.popups, gems += field.gems, shots += field.shots;
+        texts += static_cast<double>(renderer.drawnTexts().size());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["enemies"] = enemies / n;
+    state.counters["shots"] = shots / n;
+    state.counters["gems"] = gems / n;
+    state.counters["popups"] = popups / n;
+    state.counters["texts"] = texts / n;
+    state.SetLabel(std::string(cache ? "text cache on" : "text cache off") +
+                   (threads == 1 ? ", one thread" : ", default threads"));
+}
+// threads 0: the renderer's default.
+BENCHMARK(BM_RenderFullField)
+    ->ArgNames({"cache", "threads"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The floor: one full frame of pixels copied from one buffer to another.
+void BM_CopyFullFrame(benchmark::State& state) {
+    const size_t n = size_t{kPhoneW} * size_t{kPhoneH};
+    std::vector<uint32_t> from(n, 0x11223344u), to(n, 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), n * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        from[n / 2] ^= 1;  // a new frame each time
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n * sizeof(uint32_t)));
+}
+BENCHMARK(BM_CopyFullFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

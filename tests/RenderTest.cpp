@@ -360,4 +360,51 @@ TEST_F(RenderTest, TextCacheChangesNothingButStaysBounded) {
     EXPECT_LE(r.textCacheEntries(), TextRaster::kMaxEntries);
 }
 
+// Bands are shared out among threads: any number of them, frame after frame,
+// gives the picture one thread gives, letterbox included.
+TEST_F(RenderTest, TheFrameIsTheSameOnAnyNumberOfThreads) {
+    const Shape shapes[] = {Shape::Circle, Shape::Ring, Shape::Rectangle, Shape::Triangle, Shape::Polygon,
+                            Shape::Diamond};
+    for (int i = 0; i < 240; ++i) {
+        // Spread over the whole field, large enough to cross several bands each.
+        const float x = float((i * 137) % 1040) - 520, y = float((i * 311) % 1880) - 940;
+        SpriteRenderer& s = sprite(shapes[i % 6], {x, y, 0}, {40.0f + float(i % 7) * 25, 60},
+                                   Color::rgb(60 + i % 190, 200 - i % 150, 90 + i % 120, i % 3 ? 255 : 140), i % 4);
+        s.outline = Color::rgb(20, 20, 20);
+        s.outlineWidth = float(i % 4);
+        s.transform().setEulerAngles({0, 0, float(i * 23 % 360)});
+    }
+    GameObject& bolt = e.createObject("bolt");
+    LineRenderer& line = bolt.addComponent<LineRenderer>();
+    line.width = 14;
+    line.color = Color::rgb(120, 160, 255, 120);
+    line.setPositionCount(4);
+    const Vec3 path[] = {{-500, -900, 0}, {300, -200, 0}, {-200, 400, 0}, {480, 930, 0}};
+    for (int i = 0; i < 4; ++i) line.setPosition(i, path[i]);
+    for (int i = 0; i < 30; ++i) {
+        GameObject& o = e.createObject("hp");
+        o.transform().localPosition = {float(i * 71 % 1000) - 500, float(i * 173 % 1800) - 900, 0};
+        WorldText& t = o.addComponent<WorldText>();
+        t.text = std::to_string(i * 1234);
+        t.declutter = i % 2 == 0;
+    }
+    uiElement(0, 1700, 1080, 220).addComponent<Panel>().color = Color::rgb(20, 24, 32, 230);
+    Label& caption = uiElement(40, 1720, 1000, 180).addComponent<Label>();
+    caption.text = "金币 123456";
+    caption.fontSize = 60;
+
+    for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{700, 1900}, std::pair{1500, 900}}) {
+        Renderer one;
+        if (!one.ok()) GTEST_SKIP() << one.error();
+        one.setThreads(1);
+        one.render(e, w, h);
+        Renderer many;
+        for (int threads : {8, 3, 0, 5}) {
+            many.setThreads(threads);
+            many.render(e, w, h);
+            EXPECT_TRUE(one.image().pixels == many.image().pixels) << w << " x " << h << ", " << threads << " threads";
+        }
+    }
+}
+
 }  // namespace

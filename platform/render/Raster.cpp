@@ -443,8 +443,13 @@ void blendMask(Image32& img, const IRect& clip, const uint8_t* mask, int w, int 
     const int x1 = static_cast<int>(std::min<int64_t>(clip.x1, int64_t{x} + w));
     const int y1 = static_cast<int>(std::min<int64_t>(clip.y1, int64_t{y} + h));
     if (x1 <= x0 || y1 <= y0) return;
-    int lut[256];
-    for (int i = 0; i < 256; ++i) lut[i] = alpha255(paint.a * static_cast<float>(i) / 255.0f);
+    // Texts come in few alphas (most are opaque): keep the table of the last one.
+    thread_local float lutAlpha = -1;
+    thread_local int lut[256];
+    if (paint.a != lutAlpha) {
+        for (int i = 0; i < 256; ++i) lut[i] = alpha255(paint.a * static_cast<float>(i) / 255.0f);
+        lutAlpha = paint.a;
+    }
     for (int yy = y0; yy < y1; ++yy) {
         uint32_t* row = img.pixels.data() + static_cast<size_t>(yy) * static_cast<size_t>(img.width);
         const uint8_t* m = mask + static_cast<size_t>(yy - y) * static_cast<size_t>(w) + (x0 - x);

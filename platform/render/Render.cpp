@@ -1,8 +1,14 @@
 #include "platform/render/Render.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/render/Font.h"
@@ -25,6 +31,82 @@ int fontPixels(float size) {
     return raster::toPixel(px, 0, TextRaster::kMaxPixels);
 }
 
+// A few threads that play the bands of a frame with the calling thread.
+// Each band writes only its own rows, so the picture does not depend on
+// which thread plays which band.
+class BandPool {
+public:
+    ~BandPool() {
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : workers_) t.join();
+    }
+
+    // Runs job(i) for every i in [0, n) and returns when all have run.
+    void run(int n, int threads, const std::function<void(int)>& job) {
+        const int helpers = std::clamp(std::min(threads, n) - 1, 0, kMaxHelpers);
+        while (static_cast<int>(workers_.size()) < helpers)
+            workers_.emplace_back([this, index = static_cast<int>(workers_.size())] { work(index); });
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            job_ = &job;
+            count_ = n;
+            helpers_ = helpers;
+            next_.store(0);
+            ++generation_;
+        }
+        if (helpers > 0) wake_.notify_all();
+        take(job, n);
+        std::unique_lock<std::mutex> lk(m_);
+        done_.wait(lk, [&] { return busy_ == 0; });
+        job_ = nullptr;  // a helper waking late finds nothing to do
+    }
+
+    static constexpr int kMaxHelpers = 15;
+
+private:
+    void take(const std::function<void(int)>& job, int n) {
+        for (int i = next_.fetch_add(1); i < n; i = next_.fetch_add(1)) job(i);
+    }
+
+    void work(int index) {
+        uint64_t seen = 0;
+        for (;;) {
+            std::unique_lock<std::mutex> lk(m_);
+            wake_.wait(lk, [&] { return quit_ || generation_ != seen; });
+            if (quit_) return;
+            seen = generation_;
+            if (!job_ || index >= helpers_) continue;  // not needed for this frame
+            const std::function<void(int)>* job = job_;
+            const int n = count_;
+            ++busy_;
+            lk.unlock();
+            take(*job, n);
+            lk.lock();
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> workers_;
+    std::mutex m_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    int count_ = 0, helpers_ = 0, busy_ = 0;
+    uint64_t generation_ = 0;
+    bool quit_ = false;
+    std::atomic<int> next_{0};
+};
+
+// Threads that play a frame by default: a phone-sized frame of a full field
+// has work for about eight; beyond that the bands get too few to share.
+int defaultThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(n, 1u, 8u));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- renderer
@@ -34,11 +116,14 @@ int fontPixels(float size) {
 // sprites of a frame land all over the image, and blending into a
 // full-size image straight away spends most of its time waiting on memory.
 // Every band plays the commands in the same order, so the picture is the
-// same as drawing each command whole.
+// same as drawing each command whole, and the bands are played on a few
+// threads at once.
 struct Renderer::Impl {
     Image32 img;
     TextRaster text;
     std::string error;
+    int threads = defaultThreads();
+    BandPool pool;
 
     struct Cmd {
         enum class Kind { Ellipse, Ring, Convex, RoundRect, Strip, Mask, HaloMask } kind = Kind::Ellipse;
@@ -59,7 +144,9 @@ struct Renderer::Impl {
     const Camera* cam = nullptr;
     float pxPerWorld = 1;
     struct WorldItem {
+        enum class Kind { Sprite, Line, Text };
         int order;
+        Kind kind;
         Component* comp;
     };
     std::vector<WorldItem> world;
@@ -67,12 +154,14 @@ struct Renderer::Impl {
     std::unordered_map<int64_t, std::vector<raster::IRect>> taken;  // decluttered boxes by grid cell
     std::vector<UiItem> ui;
     std::vector<Cmd> cmds;
+    std::vector<std::vector<uint32_t>> bandCmds;  // per band, the commands touching it, in order
     std::vector<Vec2> pts;
     std::vector<DrawnText> drawn;
 
     Vec2 worldToPixel(Vec3 p) const { return fit.toPixel(cam->worldToScreen(p)); }
 
     void frame(Engine& engine, int w, int h);
+    void playBand(int y0, int y1, const std::vector<uint32_t>& list);
     void play(const Cmd& c, const raster::IRect& clip);
     void recordWorld(Engine& engine);
     void recordSprite(const SpriteRenderer& s);
@@ -120,17 +209,36 @@ void Renderer::Impl::frame(Engine& engine, int w, int h) {
     recordUi(engine);
 
     const int band = std::max(16, (128 << 10) / std::max(1, w * 4));
-    for (int y0 = 0; y0 < h; y0 += band) {
-        const raster::IRect rows{0, y0, w, std::min(h, y0 + band)};
-        raster::fillOutside(img, rows, canvasClip, letterbox);
-        const raster::IRect clip{canvasClip.x0, std::max(rows.y0, canvasClip.y0), canvasClip.x1,
-                                 std::min(rows.y1, canvasClip.y1)};
-        if (clip.empty()) continue;
-        raster::fill(img, clip, background);
-        const float top = static_cast<float>(clip.y0) - 2, bottom = static_cast<float>(clip.y1) + 2;
-        for (const Cmd& c : cmds)
-            if (c.y1 >= top && c.y0 <= bottom) play(c, clip);
+    const int bands = (h + band - 1) / band;
+    if (static_cast<int>(bandCmds.size()) < bands) bandCmds.resize(static_cast<size_t>(bands));
+    for (int b = 0; b < bands; ++b) bandCmds[static_cast<size_t>(b)].clear();
+    // A band plays the commands whose rows, with two of margin, meet its clipped rows.
+    for (uint32_t i = 0; i < cmds.size(); ++i) {
+        const Cmd& c = cmds[i];
+        const float lo = std::max(c.y0 - 2, static_cast<float>(canvasClip.y0));
+        const float hi = std::min(c.y1 + 2, static_cast<float>(canvasClip.y1));
+        if (!(lo <= hi)) continue;
+        const int b0 = std::max(0, static_cast<int>(lo) / band - 1);
+        const int b1 = std::min(bands - 1, static_cast<int>(hi) / band + 1);
+        for (int b = b0; b <= b1; ++b) {
+            const int y0 = std::max(b * band, canvasClip.y0), y1 = std::min(std::min(h, (b + 1) * band), canvasClip.y1);
+            if (y0 < y1 && c.y1 >= static_cast<float>(y0) - 2 && c.y0 <= static_cast<float>(y1) + 2)
+                bandCmds[static_cast<size_t>(b)].push_back(i);
+        }
     }
+    pool.run(bands, threads, [&](int b) {
+        playBand(b * band, std::min(h, (b + 1) * band), bandCmds[static_cast<size_t>(b)]);
+    });
+}
+
+void Renderer::Impl::playBand(int y0, int y1, const std::vector<uint32_t>& list) {
+    const raster::IRect rows{0, y0, img.width, y1};
+    raster::fillOutside(img, rows, canvasClip, letterbox);
+    const raster::IRect clip{canvasClip.x0, std::max(rows.y0, canvasClip.y0), canvasClip.x1,
+                             std::min(rows.y1, canvasClip.y1)};
+    if (clip.empty()) return;
+    raster::fill(img, clip, background);
+    for (uint32_t i : list) play(cmds[i], clip);
 }
 
 void Renderer::Impl::play(const Cmd& c, const raster::IRect& clip) {
@@ -163,21 +271,30 @@ void Renderer::Impl::recordWorld(Engine& engine) {
     engine.forEachObject([&](GameObject& o) {
         bool shown = false, checked = false;
         for (auto& c : o.components()) {
+            // The drawables are final: their exact type says what they are, cheaper than a cast.
+            const std::type_info& type = typeid(*c);
             int order;
-            if (auto* s = dynamic_cast<SpriteRenderer*>(c.get())) {
-                if (!s->enabled) continue;
-                order = s->sortingOrder;
-            } else if (auto* l = dynamic_cast<LineRenderer*>(c.get())) {
-                if (!l->enabled) continue;
-                order = l->sortingOrder;
-            } else if (auto* t = dynamic_cast<WorldText*>(c.get())) {
-                if (!t->enabled) continue;
-                order = t->sortingOrder;
+            WorldItem::Kind kind;
+            if (type == typeid(SpriteRenderer)) {
+                const auto& s = static_cast<const SpriteRenderer&>(*c);
+                if (!s.enabled) continue;
+                order = s.sortingOrder;
+                kind = WorldItem::Kind::Sprite;
+            } else if (type == typeid(LineRenderer)) {
+                const auto& l = static_cast<const LineRenderer&>(*c);
+                if (!l.enabled) continue;
+                order = l.sortingOrder;
+                kind = WorldItem::Kind::Line;
+            } else if (type == typeid(WorldText)) {
+                const auto& t = static_cast<const WorldText&>(*c);
+                if (!t.enabled) continue;
+                order = t.sortingOrder;
+                kind = WorldItem::Kind::Text;
             } else {
                 continue;
             }
             if (!checked) shown = o.activeInHierarchy(), checked = true;
-            if (shown) world.push_back({order, c.get()});
+            if (shown) world.push_back({order, kind, c.get()});
         }
     });
     // Stable: equal orders keep creation order (and component order on one object).
@@ -188,9 +305,11 @@ void Renderer::Impl::recordWorld(Engine& engine) {
     for (size_t i = 0; i < world.size(); ++i) {
         if (hidden[i]) continue;
         Component* c = world[i].comp;
-        if (auto* s = dynamic_cast<SpriteRenderer*>(c)) recordSprite(*s);
-        else if (auto* l = dynamic_cast<LineRenderer*>(c)) recordLine(*l);
-        else if (auto* t = dynamic_cast<WorldText*>(c)) recordWorldText(*t);
+        switch (world[i].kind) {
+            case WorldItem::Kind::Sprite: recordSprite(static_cast<const SpriteRenderer&>(*c)); break;
+            case WorldItem::Kind::Line: recordLine(static_cast<const LineRenderer&>(*c)); break;
+            case WorldItem::Kind::Text: recordWorldText(static_cast<const WorldText&>(*c)); break;
+        }
     }
 }
 
@@ -232,8 +351,9 @@ void Renderer::Impl::declutter() {
     static_assert(kCell == 1 << 6);
     const raster::IRect& k = canvasClip;
     for (size_t i = world.size(); i-- > 0;) {
-        auto* t = dynamic_cast<WorldText*>(world[i].comp);
-        if (!t || !t->declutter) continue;
+        if (world[i].kind != WorldItem::Kind::Text) continue;
+        const auto* t = static_cast<const WorldText*>(world[i].comp);
+        if (!t->declutter) continue;
         raster::IRect b;
         if (!textBox(*t, b) || b.x1 < k.x0 || b.x0 > k.x1 || b.y1 < k.y0 || b.y0 > k.y1) continue;
         const bool free = cells(b, [&](const std::vector<raster::IRect>& in) {
@@ -529,6 +649,7 @@ Renderer::~Renderer() = default;
 bool Renderer::ok() const { return impl_->text.ok(); }
 const std::string& Renderer::error() const { return impl_->error; }
 void Renderer::setTextCache(bool on) { impl_->text.setCache(on); }
+void Renderer::setThreads(int n) { impl_->threads = n > 0 ? std::min(n, BandPool::kMaxHelpers + 1) : defaultThreads(); }
 void Renderer::render(Engine& engine, int width, int height) { impl_->frame(engine, width, height); }
 const Image32& Renderer::image() const { return impl_->img; }
 const std::vector<DrawnText>& Renderer::drawnTexts() const { return impl_->drawn; }

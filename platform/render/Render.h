@@ -38,6 +38,9 @@ public:
     bool ok() const;                 // false when no usable font was found
     const std::string& error() const;
     void setTextCache(bool on);      // on by default
+    // Threads that draw a frame, the calling one included; 0 for the default
+    // (up to 8). The picture is the same with any number.
+    void setThreads(int n);
     void render(Engine& engine, int width, int height);
     const Image32& image() const;
     // Every text the last render drew, in drawing order.
