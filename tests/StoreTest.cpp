@@ -823,12 +823,37 @@ TEST_F(StoreFileTest, ASecondOpenFailsNamingTheFileAndTheFirstGoesOn) {
 }
 
 TEST_F(StoreFileTest, AReadOnlyFolderIsSaidPlainly) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     openClean();
+    const std::string said = "the save folder " + dir_.string() + " is read-only";
+    if (::geteuid() != 0) {
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(open(), nullptr);
+        fs::permissions(dir_, fs::perms::owner_all);
+        EXPECT_TRUE(hasErrorContaining(log_, said)) << allLines(log_);
+        return;
+    }
+    // Root writes into read-only folders: the same check as an ordinary user,
+    // in a child that gives up root over a folder it owns.
+    constexpr uid_t kNobody = 65534;
+    auto chownAll = [&](uid_t id) {
+        for (const auto& e : fs::recursive_directory_iterator(dir_)) ASSERT_EQ(::chown(e.path().c_str(), id, id), 0);
+        ASSERT_EQ(::chown(dir_.c_str(), id, id), 0);
+    };
+    chownAll(kNobody);
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(open(), nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+        const bool refused = open() == nullptr;
+        ::_exit(!refused ? 1 : hasErrorContaining(log_, said) ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_TRUE(hasErrorContaining(log_, "the save folder " + dir_.string() + " is read-only")) << allLines(log_);
+    chownAll(0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the store opened; 2: it said something else; 3: no ordinary user";
 }
 
 // ---------------------------------------------------------------------------

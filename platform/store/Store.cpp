@@ -798,6 +798,13 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
         log.error("store: cannot use the save file " + path + ": it is not a regular file");
         return nullptr;
     }
+    // The store writes beside the file (its journal, the lock, the backup): a
+    // folder it cannot write is said plainly, not in SQLite's words.
+    if (const std::string dir = parent.empty() ? "." : parent.string();
+        ::access(dir.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) {
+        log.error("store: the save folder " + dir + " is read-only");
+        return nullptr;
+    }
     // Taken before the file is read: a second game must not see it half mended.
     auto lock = std::make_unique<FileLock>();
     if (std::string err; !lock->take(path, err)) {
