@@ -195,8 +195,8 @@ TEST_F(AdvertTest, WithoutSettingsTheGamePlaysOnWithNoVideos) {
     EXPECT_TRUE(toasts().empty());
 }
 
-// A network that reports two verified rewards for one showing: the game
-// pays each report, by the design of its reward.
+// A network that reports two verified rewards for one showing: the game pays
+// each report, as its reward handlers count reports rather than showings.
 class TwiceAds final : public ads::AdService {
 public:
     using AdService::AdService;
