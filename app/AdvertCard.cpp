@@ -27,13 +27,7 @@ constexpr float kBannerHeight = 170;
 
 GameObject& element(eng::Engine& e, const std::string& name, GameObject* parent, eng::Vec2 anchor, eng::Vec2 at,
                     eng::Vec2 size) {
-    GameObject& o = e.createObject(name, parent);
-    auto& r = o.addComponent<eng::UiRect>();
-    r.anchor = anchor;
-    r.pivot = anchor;
-    r.position = at;
-    r.size = size;
-    return o;
+    return eng::createUiObject(e, name, parent, at, size, anchor);
 }
 
 eng::Panel& face(GameObject& o, Color c, float corner, bool blocks) {

@@ -28,19 +28,12 @@ void buildSaveWarning(eng::Engine& e) {
     using namespace hud;
     eng::GameObject* canvas = e.find("Canvas");
     if (!canvas) return;
-    auto place = [](eng::GameObject& o, eng::Vec2 at, eng::Vec2 size) {
-        auto& r = o.addComponent<eng::UiRect>();
-        r.anchor = {0, 0};
-        r.pivot = {0, 0};
-        r.position = at;
-        r.size = size;
-    };
-    eng::GameObject& holder = e.createObject("CunDangJingGao", canvas);
-    place(holder, {0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
+    eng::GameObject& holder =
+        eng::createUiObject(e, "CunDangJingGao", canvas, {0, 0}, {eng::kCanvasWidth, eng::kCanvasHeight});
     auto& watch = holder.addComponent<CunDangJingGao>();
 
-    eng::GameObject& panel = e.createObject("CunDangJingGao_panel", &holder);
-    place(panel, {kSaveWarning.x, kSaveWarning.y}, {kSaveWarning.w, kSaveWarning.h});
+    eng::GameObject& panel = eng::createUiObject(e, "CunDangJingGao_panel", &holder, {kSaveWarning.x, kSaveWarning.y},
+                                                 {kSaveWarning.w, kSaveWarning.h});
     auto& back = panel.addComponent<eng::Panel>();
     back.color = kSaveWarningBg;
     back.cornerRadius = kCorner;
@@ -48,8 +41,7 @@ void buildSaveWarning(eng::Engine& e) {
     back.outlineWidth = kEdge;
     back.raycastTarget = false;  // the buttons under it still work
 
-    eng::GameObject& text = e.createObject("CunDangJingGao_text", &panel);
-    place(text, {0, 0}, {kSaveWarning.w, kSaveWarning.h});
+    eng::GameObject& text = eng::createUiObject(e, "CunDangJingGao_text", &panel, {0, 0}, {kSaveWarning.w, kSaveWarning.h});
     auto& words = text.addComponent<eng::Label>();
     words.text = saveFailedNote();
     words.fontSize = kFontSmall;

@@ -34,13 +34,7 @@ struct Node {
 };
 
 Node element(Engine& e, const Node& parent, const std::string& name, Rect r) {
-    GameObject& o = e.createObject(name, parent.obj);
-    auto& ui = o.addComponent<UiRect>();
-    ui.anchor = {0, 0};
-    ui.pivot = {0, 0};
-    ui.position = {r.x - parent.abs.x, r.y - parent.abs.y};
-    ui.size = {r.w, r.h};
-    return {&o, r};
+    return {&createUiObject(e, name, parent.obj, {r.x - parent.abs.x, r.y - parent.abs.y}, {r.w, r.h}), r};
 }
 
 // A backdrop; it takes pointers only when it must block what lies under it.

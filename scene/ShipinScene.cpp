@@ -28,12 +28,7 @@ constexpr Rect kTitle{60, 1760, 960, 110};
 constexpr Rect kInfo{60, 200, 960, 300};
 
 GameObject& placed(Engine& e, GameObject& parent, const std::string& name, Rect r) {
-    GameObject& o = e.createObject(name, &parent);
-    auto& ui = o.addComponent<UiRect>();
-    ui.anchor = ui.pivot = {0, 0};
-    ui.position = {r.x, r.y};
-    ui.size = {r.w, r.h};
-    return o;
+    return createUiObject(e, name, &parent, {r.x, r.y}, {r.w, r.h});
 }
 
 Ref<Label> label(Engine& e, GameObject& parent, const std::string& name, Rect r, const std::string& text, float size,

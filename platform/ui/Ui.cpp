@@ -37,6 +37,16 @@ ScrollView* scrollViewOf(GameObject* o) {
 
 // ---------------------------------------------------------------- layout
 
+GameObject& createUiObject(Engine& e, std::string name, GameObject* parent, Vec2 position, Vec2 size, Vec2 anchor) {
+    GameObject& o = e.createObject(std::move(name), parent);
+    auto& r = o.addComponent<UiRect>();
+    r.anchor = anchor;
+    r.pivot = anchor;
+    r.position = position;
+    r.size = size;
+    return o;
+}
+
 Rect UiRect::rect() const {
     Rect parent = kCanvasRect;
     if (GameObject* p = gameObject().parent())

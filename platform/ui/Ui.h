@@ -50,6 +50,11 @@ public:
     Rect rect() const;
 };
 
+// A new UI object under `parent`: its rect of `size` lies `position` canvas
+// units from the parent's `anchor` corner, pivoted on the same corner.
+GameObject& createUiObject(Engine& e, std::string name, GameObject* parent, Vec2 position, Vec2 size,
+                           Vec2 anchor = {0, 0});
+
 // Anything drawn in the UI. Needs a UiRect on the same object. Takes no
 // frame hooks unless a subclass says otherwise (as ScrollView does).
 class Graphic : public Component {
