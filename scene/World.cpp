@@ -194,6 +194,45 @@ Template gemTemplate() {
     });
 }
 
+// A hit-point bar over an enemy or the boss: a dark track, the fill scaled
+// from its left end (x 0.5 and y 0.06 when full, as the game sets it), and the
+// hit-point label above.
+struct HitPointBarLook {
+    float top;                     // of the bar, above the owner's centre
+    float fillWidth, fillHeight;   // of the fill sprite before its scale
+    Vec2 trackPad;                 // the track's margin round the full bar
+    Color fill;
+    int order;
+    float labelAbove, labelSize;
+    bool declutter;                // thinned where labels of a crowd overlap
+};
+struct HitPointBar {
+    GameObject* bar;
+    WorldText* label;
+};
+
+HitPointBar hitPointBar(GameObject& root, const HitPointBarLook& look) {
+    const float full = look.fillWidth * 0.5f;
+    GameObject& track = child(root, "xuetiaodi", {0, look.top, 0});
+    sprite(track, Shape::Rectangle, {full + look.trackPad.x, 0.06f * look.fillHeight + look.trackPad.y},
+           kEnemyBarTrackColour, look.order);
+    // Scaled from its left end: the sprite sits half a width to the right.
+    GameObject& bar = child(root, "xuetiao", {-full * 0.5f, look.top, 0});
+    // Full until the owner's first update sets it: a new copy is drawn once before that.
+    bar.transform().localScale = {0.5f, 0.06f, 1};
+    GameObject& fill = child(bar, "xuetiao_tu", {full, 0, 0});
+    sprite(fill, Shape::Rectangle, {look.fillWidth, look.fillHeight}, look.fill, look.order);
+
+    GameObject& labelObj = child(root, "hpxianshi", {0, look.top + look.labelAbove, 0});
+    auto& text = labelObj.addComponent<WorldText>();
+    text.fontSize = look.labelSize;
+    text.color = kEnemyLabelColour;
+    text.outline = kEnemyLabelEdge;
+    text.sortingOrder = look.order;
+    text.declutter = look.declutter;
+    return {&bar, &text};
+}
+
 Template enemyTemplate(const EnemyLook& look, const Template& popup, const Template& gem) {
     Template boom = effectTemplate(std::string(look.name) + "_boom", look.colour, kBoomSize);
     return Template(look.name, [look, popup, gem, boom](GameObject& root) {
@@ -210,29 +249,13 @@ Template enemyTemplate(const EnemyLook& look, const Template& popup, const Templ
         auto& cs = sprite(core, look.shape, look.size * kEnemyCoreScale, look.core, kOrderEnemy + 1);
         cs.sides = s.sides;
 
-        const float top = look.size.y * 0.5f + kEnemyBarAbove;
-        const float barH = 0.06f * kEnemyBarHeight;
-        const float full = kEnemyBarWidth * 0.5f;  // the bar's x scale is 0.5 when full
-        GameObject& track = child(root, "xuetiaodi", {0, top, 0});
-        sprite(track, Shape::Rectangle, {full + 4, barH + 4}, kEnemyBarTrackColour, kOrderEnemyBar);
-        // Scaled from its left end: the sprite sits half a width to the right.
-        GameObject& bar = child(root, "xuetiao", {-full * 0.5f, top, 0});
-        // Full until the enemy's first frame sets it: a new enemy is drawn once before that.
-        bar.transform().localScale = {0.5f, 0.06f, 1};
-        GameObject& fill = child(bar, "xuetiao_tu", {kEnemyBarWidth * 0.5f, 0, 0});
-        sprite(fill, Shape::Rectangle, {kEnemyBarWidth, kEnemyBarHeight}, kEnemyBarColour, kOrderEnemyBar);
-
-        GameObject& labelObj = child(root, "hpxianshi", {0, top + kEnemyLabelAbove, 0});
-        auto& text = labelObj.addComponent<WorldText>();
-        text.fontSize = kEnemyLabelSize;
-        text.color = kEnemyLabelColour;
-        text.outline = kEnemyLabelEdge;
-        text.sortingOrder = kOrderEnemyBar;
-        text.declutter = true;
+        HitPointBar hp = hitPointBar(root, {look.size.y * 0.5f + kEnemyBarAbove, kEnemyBarWidth, kEnemyBarHeight,
+                                            {4, 4}, kEnemyBarColour, kOrderEnemyBar, kEnemyLabelAbove,
+                                            kEnemyLabelSize, true});
 
         auto& d = root.addComponent<DiRen>();
-        d.xuetiao = &bar;
-        d.hpxianshi = &text;
+        d.xuetiao = hp.bar;
+        d.hpxianshi = hp.label;
         d.boom = boom;
         d.lvbaoshi = gem;
         d.kouxueliangwuti = popup;
@@ -276,26 +299,12 @@ Template bossTemplate() {
                             kOrderEnemy + 1);
         ring.ringWidth = 4;
 
-        const float top = kBossRadius + kBossBarAbove;
-        const float full = 0.5f * kBossBarBase;
-        const float barH = 0.06f * kBossBarHeight;
-        GameObject& track = child(root, "xuetiaodi", {0, top, 0});
-        sprite(track, Shape::Rectangle, {full + 8, barH + 6}, kEnemyBarTrackColour, kOrderBossBar);
-        // Scaled from its left end: the sprite sits half a width to the right.
-        GameObject& bar = child(root, "xuetiao", {-full * 0.5f, top, 0});
-        GameObject& fill = child(bar, "xuetiao_tu", {kBossBarBase * 0.5f, 0, 0});
-        sprite(fill, Shape::Rectangle, {kBossBarBase, kBossBarHeight}, kBossBarColour, kOrderBossBar);
-
-        GameObject& labelObj = child(root, "hpxianshi", {0, top + kBossLabelAbove, 0});
-        auto& text = labelObj.addComponent<WorldText>();
-        text.fontSize = kBossLabelSize;
-        text.color = kEnemyLabelColour;
-        text.outline = kEnemyLabelEdge;
-        text.sortingOrder = kOrderBossBar;
+        HitPointBar hp = hitPointBar(root, {kBossRadius + kBossBarAbove, kBossBarBase, kBossBarHeight, {8, 6},
+                                            kBossBarColour, kOrderBossBar, kBossLabelAbove, kBossLabelSize, false});
 
         auto& b = root.addComponent<Boss1>();
-        b.xuetiao = &bar;
-        b.hpxianshi = &text;
+        b.xuetiao = hp.bar;
+        b.hpxianshi = hp.label;
         b.boom = boom;
         b.boss1zhongdan = hit;
         b.pengzhuangjuli = kBossTouchRadius + kCraftBodyRadius;
