@@ -2,12 +2,7 @@
 
 #include "JiaoBen/Player.h"
 
-eng::Ref<ShanDian> ShanDian::_shandian;
-
-ShanDian* ShanDian::shandiandanli() {
-    if (!_shandian) _shandian = eng::Engine::current()->findComponent<ShanDian>();
-    return _shandian.get();
-}
+eng::LiveInstance<ShanDian> ShanDian::_shandian;
 
 void ShanDian::onCreate() { _shandian = this; }
 

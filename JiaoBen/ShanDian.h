@@ -3,11 +3,12 @@
 #pragma once
 
 #include "JiaoBen/ShanDianXian.h"
+#include "platform/core/LiveInstance.h"
 
 class ShanDian : public ShanDianXian {
 public:
-    static eng::Ref<ShanDian> _shandian;
-    static ShanDian* shandiandanli();
+    static eng::LiveInstance<ShanDian> _shandian;
+    static ShanDian* shandiandanli() { return _shandian.get(); }
 
     ShanDian() : ShanDianXian(true) {}
     void onCreate() override;

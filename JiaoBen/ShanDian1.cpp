@@ -2,12 +2,7 @@
 
 #include "JiaoBen/Player.h"
 
-eng::Ref<ShanDian1> ShanDian1::_shandian1;
-
-ShanDian1* ShanDian1::shandiandanli1() {
-    if (!_shandian1) _shandian1 = eng::Engine::current()->findComponent<ShanDian1>();
-    return _shandian1.get();
-}
+eng::LiveInstance<ShanDian1> ShanDian1::_shandian1;
 
 void ShanDian1::onCreate() { _shandian1 = this; }
 

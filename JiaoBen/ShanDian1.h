@@ -3,11 +3,12 @@
 #pragma once
 
 #include "JiaoBen/ShanDianXian.h"
+#include "platform/core/LiveInstance.h"
 
 class ShanDian1 : public ShanDianXian {
 public:
-    static eng::Ref<ShanDian1> _shandian1;
-    static ShanDian1* shandiandanli1();
+    static eng::LiveInstance<ShanDian1> _shandian1;
+    static ShanDian1* shandiandanli1() { return _shandian1.get(); }
 
     ShanDian1() : ShanDianXian(false) {}
     void onCreate() override;

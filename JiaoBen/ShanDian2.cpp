@@ -2,12 +2,7 @@
 
 #include "JiaoBen/Player.h"
 
-eng::Ref<ShanDian2> ShanDian2::_shandian2;
-
-ShanDian2* ShanDian2::shandiandanli2() {
-    if (!_shandian2) _shandian2 = eng::Engine::current()->findComponent<ShanDian2>();
-    return _shandian2.get();
-}
+eng::LiveInstance<ShanDian2> ShanDian2::_shandian2;
 
 void ShanDian2::onCreate() { _shandian2 = this; }
 

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "JiaoBen/ShanDianXian.h"
+#include "platform/core/LiveInstance.h"
 
 class ShanDian2 : public ShanDianXian {
 public:
-    static eng::Ref<ShanDian2> _shandian2;
-    static ShanDian2* shandiandanli2();
+    static eng::LiveInstance<ShanDian2> _shandian2;
+    static ShanDian2* shandiandanli2() { return _shandian2.get(); }
 
     ShanDian2() : ShanDianXian(false) {}
     void onCreate() override;

@@ -2,12 +2,7 @@
 
 #include "JiaoBen/Player.h"
 
-eng::Ref<ShanDian3> ShanDian3::_shandian3;
-
-ShanDian3* ShanDian3::shandiandanli3() {
-    if (!_shandian3) _shandian3 = eng::Engine::current()->findComponent<ShanDian3>();
-    return _shandian3.get();
-}
+eng::LiveInstance<ShanDian3> ShanDian3::_shandian3;
 
 void ShanDian3::onCreate() { _shandian3 = this; }
 

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "JiaoBen/ShanDianXian.h"
+#include "platform/core/LiveInstance.h"
 
 class ShanDian3 : public ShanDianXian {
 public:
-    static eng::Ref<ShanDian3> _shandian3;
-    static ShanDian3* shandiandanli3();
+    static eng::LiveInstance<ShanDian3> _shandian3;
+    static ShanDian3* shandiandanli3() { return _shandian3.get(); }
 
     ShanDian3() : ShanDianXian(false) {}
     void onCreate() override;
