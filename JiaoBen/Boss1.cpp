@@ -85,7 +85,8 @@ void Boss1::zengjiashuaguaishu() {
 
 void Boss1::onUpdate() {
     const float dt = engine().time().deltaTime;
-    eng::GameObject* craft = engine().findWithTag("Player");
+    Player* p = Player::player();
+    eng::GameObject* craft = p ? &p->gameObject() : nullptr;
     player = craft;
     if (craft) transform().setPosition(eng::moveTowards2D(transform().position(), craft->transform().position(), speed * dt));
 
