@@ -19,6 +19,7 @@
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
 #include "scene/ShipinScene.h"
+#include "tests/ToastsOnScreen.h"
 
 namespace {
 
@@ -62,12 +63,7 @@ protected:
         frames(3);
     }
     std::vector<std::string> toasts() {
-        std::vector<std::string> r;
-        e.forEachObject([&](eng::GameObject& o) {
-            if (auto* x = o.getComponent<XinXi>(); x && x->tex && o.activeInHierarchy() && o.name() != "xinxi")
-                r.push_back(x->tex->text);
-        });
-        return r;
+        return toastsOnScreen(e);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "scene/WorldTuning.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Ui.h"
+#include "tests/ToastsOnScreen.h"
 
 using combat_test::CombatField;
 
@@ -34,12 +35,7 @@ protected:
         return *b;
     }
     std::vector<std::string> toasts() const {
-        std::vector<std::string> out;
-        e.forEachObject([&](eng::GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            if (XinXi* x = o.getComponent<XinXi>(); x && x->tex) out.push_back(x->tex->text);
-        });
-        return out;
+        return toastsOnScreen(e);
     }
     int countBosses() const { return countNamed("boss1"); }
 };

@@ -22,6 +22,7 @@
 #include "platform/core/Engine.h"
 #include "platform/store/Store.h"
 #include "scene/GameScene.h"
+#include "tests/ToastsOnScreen.h"
 
 namespace {
 
@@ -61,12 +62,7 @@ protected:
 
     bool shown(const eng::ObjectRef& o) const { return o && o->activeInHierarchy(); }
     std::vector<std::string> toasts() const {
-        std::vector<std::string> out;
-        e.forEachObject([&](eng::GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            if (XinXi* x = o.getComponent<XinXi>(); x && x->tex) out.push_back(x->tex->text);
-        });
-        return out;
+        return toastsOnScreen(e);
     }
     std::string lastToast() const {
         std::vector<std::string> t = toasts();

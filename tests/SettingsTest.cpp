@@ -17,6 +17,7 @@
 #include "platform/store/Store.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Ui.h"
+#include "tests/ToastsOnScreen.h"
 
 namespace {
 
@@ -90,12 +91,7 @@ protected:
         ASSERT_TRUE(session_->press(name, why)) << name << ": " << why;
     }
     std::vector<std::string> toasts() {
-        std::vector<std::string> out;
-        session_->engine().forEachObject([&](eng::GameObject& o) {
-            if (o.name() != "xinxx" || !o.activeInHierarchy()) return;
-            if (XinXi* x = o.getComponent<XinXi>(); x && x->tex) out.push_back(x->tex->text);
-        });
-        return out;
+        return toastsOnScreen(session_->engine());
     }
     static std::string codeOf(std::vector<StoreEntry> entries) { return eng::encodeSaveCode(entries); }
     static void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

@@ -22,6 +22,7 @@
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
 #include "JiaoBen/ZidanButton.h"
+#include "tests/ToastsOnScreen.h"
 
 namespace {
 
@@ -67,12 +68,7 @@ protected:
     std::string text(const eng::Ref<eng::Label>& l) const { return l ? l->text : "<unset>"; }
 
     std::vector<std::string> toasts() const {
-        std::vector<std::string> out;
-        e.forEachObject([&](eng::GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            if (XinXi* x = o.getComponent<XinXi>(); x && x->tex) out.push_back(x->tex->text);
-        });
-        return out;
+        return toastsOnScreen(e);
     }
     bool toasted(const std::string& t) const {
         for (const std::string& s : toasts())
