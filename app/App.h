@@ -35,6 +35,10 @@ inline constexpr int kShotWidth = 540, kShotHeight = 960;
 // Frames of kFrameTime that cover `seconds` (1 s is 60 frames).
 int64_t framesFor(double seconds);
 
+// Whether standard error is a terminal a person watches (under node, node's
+// own answer: the C library there takes every stream for one).
+bool stderrIsTerminal();
+
 // Strict parsers for outside input: the whole text must be the number, in
 // range (floats and doubles also finite). Decimal only; no leading '+'.
 bool parseInt32(std::string_view s, int32_t& out);

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/LogOutput.h"
 #include "app/Script.h"
 #include "app/Session.h"
 #include "JiaoBen/Player.h"
@@ -19,7 +18,6 @@
 #include "platform/render/Render.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Ui.h"
-#include "platform/window/Window.h"
 
 namespace app {
 
@@ -29,15 +27,6 @@ constexpr double kHeadlessSeconds = 600;
 constexpr double kScreenshotSeconds = 0;
 constexpr const char* kDeathPanel = "sile";
 constexpr const char* kRestartButton = "silebut1";
-
-// What every mode takes from the command line alike; a mode then says where
-// its save and clock come from.
-SessionOptions sessionOptions(const CliOptions& opt) {
-    SessionOptions s;
-    s.savePath = opt.savePath;
-    s.seed = opt.seed;
-    return s;
-}
 
 void drawProgress(std::ostream& err, int64_t done, int64_t total) {
     constexpr int kWidth = 30;
@@ -104,48 +93,11 @@ struct IdlePlayer {
 
 }  // namespace
 
-int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream& err) {
-    std::string why;
-    if (!eng::Window::displayAvailable(&why)) {
-        err << kAppName << ": " << why << "; try --headless or --screenshot PATH\n";
-        return kExitNoWindow;
-    }
-    eng::WindowOptions wo;
-    wo.title = kAppName;
-    if (opt.fontPath) wo.fontPath = *opt.fontPath;
-    // Made before the session, so the clipboard it lends outlives the game.
-    eng::Window window(wo);
-    SessionOptions so = sessionOptions(opt);
-    so.playerSave = true;
-    so.clipboard = &window.clipboard();
-    // Nobody watches standard error behind a window: its warnings stay in a file too.
-    so.logFile = defaultLogFile(kAppName);
-    so.probeUrl = opt.probeUrl;  // the only mode that goes online
-    // The player ends each advert on its card; the publisher's settings are the player's
-    // unless a developer asks for the built-in ones.
-    so.adsMode = ads::SimulatedAds::Mode::Manual;
-    so.playerAdSettings = !opt.devAds;
-    Session session;
-    if (!session.open(so, err) || !session.loadScene(opt.scene.value_or(""), err)) return kExitError;
-    eng::Engine& e = session.engine();
-
-    if (!window.renderer().ok()) {
-        if (opt.fontPath) {
-            err << kAppName << ": " << window.renderer().error() << '\n';  // it names the font
-            return kExitError;
-        }
-        err << kAppName << ": drawing without text: " << window.renderer().error() << '\n';
-    }
-    if (!window.open(&why)) {
-        err << kAppName << ": " << why << "; try --headless or --screenshot PATH\n";
-        return kExitNoWindow;
-    }
-    // The window keeps real time itself: one frame each time round its loop.
-    eng::UiEvents ui(e);
-    int status = window.run(e, ui, [&session](float dt) { session.run(1, dt); });
-    e.quit();
-    if (!session.saved(err) && status == kExitOk) return kExitError;
-    return status;
+SessionOptions sessionOptions(const CliOptions& opt) {
+    SessionOptions s;
+    s.savePath = opt.savePath;
+    s.seed = opt.seed;
+    return s;
 }
 
 int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::ostream& err) {
@@ -160,7 +112,7 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
     eng::Engine& e = session.engine();
 
     // A progress bar only for a person watching standard error.
-    const bool progress = &err == &std::cerr && ::isatty(STDERR_FILENO);
+    const bool progress = &err == &std::cerr && stderrIsTerminal();
     const int64_t total = framesFor(opt.seconds.value_or(kHeadlessSeconds));
     int lastPercent = -1;
     IdlePlayer player;

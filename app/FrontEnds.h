@@ -12,10 +12,16 @@
 #include <iosfwd>
 
 #include "app/Cli.h"
+#include "app/Session.h"
 
 namespace app {
 
-// Each returns the exit status.
+// What every mode takes from the command line alike; a mode then says where
+// its save and clock come from.
+SessionOptions sessionOptions(const CliOptions& opt);
+
+// Each returns the exit status. runWindow is the window natively
+// (app/WindowFrontEnd.cpp) and the page in the browser (app/PageFrontEnd.cpp).
 int runWindow(const CliOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
 int runHeadless(const CliOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);
 int runScreenshot(const CliOptions& opt, std::istream& in, std::ostream& out, std::ostream& err);

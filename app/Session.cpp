@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>  // mkdtemp
+#if defined(__linux__)
 #include <sys/syscall.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +19,6 @@
 #include "app/AdvertCard.h"
 #include "app/LogOutput.h"
 #include "platform/ads/AdSettings.h"
-#include "platform/net/CurlWeb.h"
 #include "platform/store/Store.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
@@ -37,6 +38,7 @@ volatile sig_atomic_t g_tempDirSet = 0;
 // Removes g_tempDir and the files in it with system calls only, as a signal
 // handler may.
 void removeTempDirInHandler() {
+#if defined(__linux__)
     for (int pass = 0; pass < 3 && ::rmdir(g_tempDir) != 0; ++pass) {
         int fd = ::open(g_tempDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return;
@@ -55,6 +57,7 @@ void removeTempDirInHandler() {
         }
         ::close(fd);
     }
+#endif
 }
 
 void onStopSignal(int sig) {
@@ -158,7 +161,7 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
         fixedWeb_ = fixed.get();
         web_ = std::move(fixed);
     } else {
-        web_ = std::make_unique<net::CurlWeb>(engine_);
+        web_ = net::makeNetworkWeb(engine_);
     }
     if (opt.probeUrl) web_->probe.url = *opt.probeUrl;
     ads_ = std::make_unique<ads::SimulatedAds>(engine_, opt.adsMode);

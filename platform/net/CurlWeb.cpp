@@ -149,4 +149,6 @@ std::shared_ptr<WebRequest> CurlWeb::get(const std::string& url, double timeoutS
     return request;
 }
 
+std::unique_ptr<Web> makeNetworkWeb(eng::Engine& engine) { return std::make_unique<CurlWeb>(engine); }
+
 }  // namespace net

@@ -4,7 +4,8 @@
 //
 // Depends on: Engine (post, AsyncOp). Offers: the service interface, its
 // installed instance, and FixedWeb, a service that never touches the network
-// (scripted and headless runs, tests). CurlWeb.h has the real one.
+// (scripted and headless runs, tests). CurlWeb.h and BrowserWeb.h have the
+// real ones.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +75,10 @@ protected:
 private:
     Web* previous_ = nullptr;
 };
+
+// The service on this build's real network: CurlWeb natively, BrowserWeb in
+// the browser.
+std::unique_ptr<Web> makeNetworkWeb(eng::Engine& engine);
 
 // Every request ends, at the start of the next frame, with the outcome set
 // here; nothing is sent anywhere.

@@ -548,7 +548,7 @@ struct Physics::Impl final : b2ContactListener {
             lo = std::min(lo, p.a);
             hi = std::max(hi, p.b);
         }
-        if (hi - lo >= (uint64_t(1) << 32) || v.size() >= (size_t(1) << 32)) {
+        if (hi - lo >= (uint64_t(1) << 32) || uint64_t(v.size()) >= (uint64_t(1) << 32)) {
             std::sort(v.begin(), v.end());
             return;
         }

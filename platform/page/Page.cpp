@@ -1,0 +1,350 @@
+#include "platform/page/Page.h"
+
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "platform/store/Store.h"
+
+// The page's side, in JavaScript; EM_JS functions live at global scope.
+// clang-format off
+EM_JS_DEPS(idlePage, "$UTF8ToString");
+EM_JS(void, pagePresent, (const char* selector, const void* pixels, int w, int h), {
+    const canvas = document.querySelector(UTF8ToString(selector));
+    if (!canvas) return;
+    if (!canvas._ctx) canvas._ctx = canvas.getContext('2d', {alpha: false});
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4);
+    canvas._ctx.putImageData(new ImageData(bytes, w, h), 0, 0);
+});
+
+// The save folder to IndexedDB; a request while one runs is done after it.
+EM_JS(void, pagePersist, (), {
+    const m = Module;
+    if (!m.idleSaveFolder) return;
+    if (m.idlePersisting) { m.idlePersistAgain = true; return; }
+    m.idlePersisting = true;
+    FS.syncfs(false, (err) => {
+        m.idlePersisting = false;
+        if (err) console.error('idleshooter: the save could not be written to the browser storage: ' + err);
+        if (m.idlePersistAgain) { m.idlePersistAgain = false; _idlePagePersistAgain(); }
+    });
+});
+
+// Hidden, shown and left: the C++ side hears of each through idlePageVisibility.
+EM_JS(void, pageWatchLife, (), {
+    const tell = (hidden) => _idlePageVisibility(hidden ? 1 : 0);
+    document.addEventListener('visibilitychange', () => tell(document.visibilityState === 'hidden'));
+    window.addEventListener('pagehide', () => tell(true));
+    window.addEventListener('pageshow', () => tell(document.visibilityState === 'hidden'));
+});
+
+EM_JS(void, pageClipboardWrite, (const char* text), {
+    const t = UTF8ToString(text);
+    if (!navigator.clipboard || !navigator.clipboard.writeText) {
+        console.error('idleshooter: this browser gives no clipboard');
+        return;
+    }
+    navigator.clipboard.writeText(t).catch((e) => console.error('idleshooter: cannot copy to the clipboard: ' + e));
+});
+
+EM_JS(int, pageHasClipboard, (), { return navigator.clipboard && navigator.clipboard.writeText ? 1 : 0; });
+// clang-format on
+
+namespace eng {
+
+namespace {
+
+constexpr int kMousePointer = 0;  // UiEvents pointer id of the mouse; touches count from 1
+
+
+struct QueuedPointer {
+    enum Kind { Down, Move, Up } kind;
+    int id;  // kMousePointer or a touch id
+    Vec2 pos;  // CSS pixels from the canvas's top left
+};
+
+// The clipboard the browser gives; writes are asynchronous and reported in
+// the console when they fail, reads come from the last paste into the page.
+class PageClipboard final : public Clipboard {
+public:
+    std::string pasted;
+    bool setText(const std::string& text, std::string& err) override {
+        if (!pageHasClipboard()) {
+            err = "this browser gives no clipboard";
+            return false;
+        }
+        pageClipboardWrite(text.c_str());
+        return true;
+    }
+    bool getText(std::string& out, std::string& err) override {
+        out = pasted;
+        return true;
+    }
+};
+
+}  // namespace
+
+struct Page::Impl {
+    PageOptions opt;
+    Renderer renderer;
+    PageClipboard clipboard;
+    Engine* engine = nullptr;
+    UiEvents* ui = nullptr;
+    std::function<void(float)> step;
+    std::function<void()> finished;
+    std::vector<QueuedPointer> queue;
+    std::vector<std::pair<long, int>> fingers;  // browser touch identifier -> our touch id
+    double last = 0;
+    double lastPersist = 0;
+    bool hidden = false;
+    bool paused = false;
+    bool ended = false;
+    int cssW = 1, cssH = 1;
+
+    explicit Impl(PageOptions o) : opt(std::move(o)), renderer(opt.fontPath) { renderer.setThreads(1); }
+
+    int touchId(long browserId, bool add) {
+        for (auto& [b, id] : fingers)
+            if (b == browserId) return id;
+        if (!add) return -1;
+        int id = 1;
+        while (std::any_of(fingers.begin(), fingers.end(), [&](auto& p) { return p.second == id; })) ++id;
+        fingers.emplace_back(browserId, id);
+        return id;
+    }
+
+    CanvasFit fit() const { return CanvasFit::forWindow(cssW, cssH); }
+
+    void setPaused(bool p) {
+        if (paused == p || !engine) return;
+        paused = p;
+        engine->pauseApp(p);
+    }
+
+    // What the browser told since the last frame, in the order it came.
+    void pump() {
+        auto& touches = engine->input().touches;
+        touches.erase(std::remove_if(touches.begin(), touches.end(),
+                                     [](const TouchPoint& t) {
+                                         return t.phase == TouchPoint::Phase::Ended ||
+                                                t.phase == TouchPoint::Phase::Canceled;
+                                     }),
+                      touches.end());
+        for (TouchPoint& t : touches) t.phase = TouchPoint::Phase::Stationary;
+        InputState& in = engine->input();
+        std::vector<QueuedPointer> events;
+        events.swap(queue);
+        for (const QueuedPointer& q : events) {
+            const Vec2 c = fit().toCanvas(q.pos);
+            if (q.id == kMousePointer) {
+                in.mousePosition = q.pos;
+                if (q.kind == QueuedPointer::Move) {
+                    if (in.mouseDown[0]) ui->pointerMove(kMousePointer, c);
+                    continue;
+                }
+                const bool down = q.kind == QueuedPointer::Down;
+                in.mouseDown[0] = down;
+                (down ? in.mousePressedThisFrame : in.mouseReleasedThisFrame)[0] = true;
+                if (down) ui->pointerDown(kMousePointer, c);
+                else ui->pointerUp(kMousePointer, c);
+                continue;
+            }
+            const TouchPoint::Phase phase = q.kind == QueuedPointer::Down ? TouchPoint::Phase::Began
+                                            : q.kind == QueuedPointer::Move ? TouchPoint::Phase::Moved
+                                                                            : TouchPoint::Phase::Ended;
+            auto it = std::find_if(touches.begin(), touches.end(), [&](const TouchPoint& t) { return t.id == q.id; });
+            if (it == touches.end()) it = touches.insert(touches.end(), TouchPoint{q.id, phase, q.pos});
+            it->phase = phase;
+            it->position = q.pos;
+            if (phase == TouchPoint::Phase::Began) ui->pointerDown(q.id, c);
+            else if (phase == TouchPoint::Phase::Moved) ui->pointerMove(q.id, c);
+            else ui->pointerUp(q.id, c);
+        }
+    }
+
+    // The canvas's backing store at its real pixel size, within maxPixels.
+    void size(int& w, int& h) {
+        double cw = 0, ch = 0;
+        emscripten_get_element_css_size(opt.canvas.c_str(), &cw, &ch);
+        cssW = std::max(1, int(std::lround(cw)));
+        cssH = std::max(1, int(std::lround(ch)));
+        double ratio = emscripten_get_device_pixel_ratio();
+        if (!(ratio > 0)) ratio = 1;
+        double pw = cw * ratio, ph = ch * ratio;
+        if (pw * ph > double(opt.maxPixels)) {
+            const double s = std::sqrt(double(opt.maxPixels) / (pw * ph));
+            pw *= s;
+            ph *= s;
+        }
+        w = std::clamp(int(std::lround(pw)), 1, 8192);
+        h = std::clamp(int(std::lround(ph)), 1, 8192);
+        int curW = 0, curH = 0;
+        emscripten_get_canvas_element_size(opt.canvas.c_str(), &curW, &curH);
+        if (curW != w || curH != h) emscripten_set_canvas_element_size(opt.canvas.c_str(), w, h);
+    }
+
+    void frame() {
+        if (ended) return;
+        const double now = emscripten_get_now() / 1000.0;
+        if (hidden || paused) {
+            last = now;  // the time away is not game time
+            return;
+        }
+        pump();
+        const float dt = std::clamp(float(now - last), 0.0f, opt.maxFrameTime > 0 ? opt.maxFrameTime : 0.1f);
+        last = now;
+        if (step) step(dt);
+        if (now - lastPersist >= opt.persistSeconds) {
+            lastPersist = now;
+            pagePersist();
+        }
+        if (engine->quitting()) {
+            end();
+            return;
+        }
+        int w = 0, h = 0;
+        size(w, h);
+        renderer.render(*engine, w, h);
+        const Image32& img = renderer.image();
+        pagePresent(opt.canvas.c_str(), img.pixels.data(), img.width, img.height);
+    }
+
+    void end() {
+        if (ended) return;
+        ended = true;
+        emscripten_cancel_main_loop();
+        if (engine && !engine->quitting()) engine->quit();
+        pagePersist();
+        if (finished) finished();
+    }
+
+    void visibility(bool nowHidden) {
+        if (hidden == nowHidden) return;
+        hidden = nowHidden;
+        if (!engine || ended) return;
+        if (hidden) {
+            // What the store holds now reaches the browser's storage before the tab sleeps.
+            setPaused(true);
+            if (engine->hasStore()) engine->store().commit();
+            pagePersist();
+            emscripten_pause_main_loop();
+        } else {
+            setPaused(false);
+            last = emscripten_get_now() / 1000.0;
+            emscripten_resume_main_loop();
+        }
+    }
+};
+
+namespace {
+
+Page::Impl* g_page = nullptr;  // the one page, for the callbacks the browser makes by name
+
+Vec2 touchPos(const EmscriptenTouchPoint& t) { return {float(t.targetX), float(t.targetY)}; }
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
+    auto* m = static_cast<Page::Impl*>(data);
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        QueuedPointer::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? QueuedPointer::Down
+                                   : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? QueuedPointer::Move
+                                                                        : QueuedPointer::Up;
+        const int id = m->touchId(t.identifier, kind == QueuedPointer::Down);
+        if (id < 0) continue;
+        m->queue.push_back({kind, id, touchPos(t)});
+        if (kind == QueuedPointer::Up)
+            m->fingers.erase(std::remove_if(m->fingers.begin(), m->fingers.end(),
+                                            [&](auto& p) { return p.second == id; }),
+                             m->fingers.end());
+    }
+    return EM_TRUE;  // no scrolling, zooming or emulated mouse events
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
+    auto* m = static_cast<Page::Impl*>(data);
+    if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+    const QueuedPointer::Kind kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? QueuedPointer::Down
+                                     : type == EMSCRIPTEN_EVENT_MOUSEUP ? QueuedPointer::Up
+                                                                        : QueuedPointer::Move;
+    m->queue.push_back({kind, kMousePointer, {float(e->targetX), float(e->targetY)}});
+    return EM_TRUE;
+}
+
+EM_BOOL onKeyPress(int, const EmscriptenKeyboardEvent* e, void* data) {
+    auto* m = static_cast<Page::Impl*>(data);
+    if (!m->ui || !m->ui->focusedField()) return EM_FALSE;
+    if (e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;
+    const std::string key = e->key;
+    // A printable key is one character; named keys ("Enter", "Shift") are longer words.
+    size_t chars = 0;
+    for (unsigned char c : key) chars += (c & 0xC0) != 0x80;
+    if (chars != 1) return EM_FALSE;
+    m->ui->textInput(key);
+    return EM_TRUE;
+}
+
+EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* e, void* data) {
+    auto* m = static_cast<Page::Impl*>(data);
+    if (!m->ui || !m->ui->focusedField()) return EM_FALSE;
+    if (std::string(e->key) == "Backspace") {
+        m->ui->backspace();
+        return EM_TRUE;
+    }
+    return EM_FALSE;
+}
+
+void mainLoop(void* data) { static_cast<Page::Impl*>(data)->frame(); }
+
+}  // namespace
+
+Page::Page(PageOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+Page::~Page() = default;
+
+Renderer& Page::renderer() { return impl_->renderer; }
+Clipboard& Page::clipboard() { return impl_->clipboard; }
+
+void Page::persist() { pagePersist(); }
+
+void Page::run(Engine& engine, UiEvents& ui, std::function<void(float dt)> step, std::function<void()> finished) {
+    Impl& m = *impl_;
+    m.engine = &engine;
+    m.ui = &ui;
+    m.step = std::move(step);
+    m.finished = std::move(finished);
+    g_page = &m;
+    if (!m.renderer.ok()) engine.log().error("drawing without text: " + m.renderer.error());
+    const char* c = m.opt.canvas.c_str();
+    emscripten_set_touchstart_callback(c, &m, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(c, &m, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback(c, &m, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback(c, &m, EM_TRUE, onTouch);
+    emscripten_set_mousedown_callback(c, &m, EM_TRUE, onMouse);
+    // Moves and releases outside the canvas still end a drag that began on it.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &m, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &m, EM_TRUE, onMouse);
+    emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &m, EM_TRUE, onKeyPress);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &m, EM_TRUE, onKeyDown);
+    pageWatchLife();
+    m.last = m.lastPersist = emscripten_get_now() / 1000.0;
+    // 0: the browser's animation frames, which stop by themselves in a hidden tab.
+    emscripten_set_main_loop_arg(mainLoop, &m, 0, EM_TRUE);
+    __builtin_unreachable();
+}
+
+}  // namespace eng
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void idlePageVisibility(int hidden) {
+    if (eng::g_page) eng::g_page->visibility(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void idlePagePersistAgain() { pagePersist(); }
+
+}
