@@ -10,6 +10,10 @@ eng::LiveInstance<SheZhi> SheZhi::_shezhi;
 namespace {
 
 constexpr const char* kUnchanged = "，存档未改变";
+// The name a downloaded code gets, as the code file beside the save.
+constexpr const char* kCodeFileName = "save-code.txt";
+// Far more than any save's code; a bigger file is not one.
+constexpr size_t kMaxCodeBytes = size_t{4} << 20;
 
 std::string refusal(const eng::SaveReplace& r) {
     using O = eng::SaveReplace::Outcome;
@@ -56,16 +60,24 @@ void SheZhi::shezhifanhui() {
 void SheZhi::daochu() {
     // What the store holds now, writes of this frame included.
     const std::string code = eng::encodeSaveCode(engine().store().entries());
-    const std::string file = host ? host->codeFile : std::string();
     std::string why;
-    const bool toFile = !file.empty() && eng::writeTextFile(file, code + "\n", why);
-    if (!why.empty()) engine().log().error("settings: " + why);
     bool toClipboard = false;
     if (host && host->clipboard) {
         std::string clipWhy;
         toClipboard = host->clipboard->setText(code, clipWhy);
         if (!toClipboard) engine().log().error("settings: cannot copy to the clipboard: " + clipWhy);
     }
+    if (host && host->files) {
+        const bool saved = host->files->save(kCodeFileName, code + "\n", why);
+        if (!saved) engine().log().error("settings: cannot offer the code as a file: " + why);
+        if (saved) tell(std::string("存档已下载为 ") + kCodeFileName + (toClipboard ? "\n并已复制到剪贴板" : ""));
+        else if (toClipboard) tell("存档已复制到剪贴板\n（无法下载文件）");
+        else tell("导出失败：无法下载文件");
+        return;
+    }
+    const std::string file = host ? host->codeFile : std::string();
+    const bool toFile = !file.empty() && eng::writeTextFile(file, code + "\n", why);
+    if (!why.empty()) engine().log().error("settings: " + why);
     if (toFile)
         tell("存档已导出到\n" + shownPath(file) + (toClipboard ? "\n并已复制到剪贴板" : ""));
     else if (toClipboard)
@@ -75,6 +87,22 @@ void SheZhi::daochu() {
 }
 
 void SheZhi::daoruwenjian() {
+    if (host && host->files) {
+        // The code arrives in a later frame, when this panel may be gone.
+        eng::Ref<SheZhi> self(this);
+        host->files->open(kMaxCodeBytes, [self](bool ok, const std::string& text, const std::string& why) {
+            SheZhi* s = self.get();
+            if (!s) return;
+            if (!ok) {
+                s->engine().log().error("settings: cannot read the chosen file: " + why);
+                s->tell("无法读取所选的文件");
+                return;
+            }
+            s->importCode(text);
+        });
+        tell("请选择存档代码文件");
+        return;
+    }
     const std::string file = host ? host->codeFile : std::string();
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec)) {
@@ -95,13 +123,18 @@ void SheZhi::daorujianqieban() {
         tell("没有剪贴板（只在游戏窗口中可用）");
         return;
     }
-    std::string code, why;
-    if (!host->clipboard->getText(code, why)) {
-        if (!why.empty()) engine().log().error("settings: cannot read the clipboard: " + why);
-        tell("无法读取剪贴板");
-        return;
-    }
-    importCode(code);
+    // A page's clipboard answers in a later frame, when this panel may be gone.
+    eng::Ref<SheZhi> self(this);
+    host->clipboard->getText([self](bool ok, const std::string& code, const std::string& why) {
+        SheZhi* s = self.get();
+        if (!s) return;
+        if (!ok) {
+            if (!why.empty()) s->engine().log().error("settings: cannot read the clipboard: " + why);
+            s->tell("无法读取剪贴板");
+            return;
+        }
+        s->importCode(code);
+    });
 }
 
 void SheZhi::importCode(const std::string& code) {

@@ -1,6 +1,6 @@
 // The settings on "shezhiBT" and its panel "shezhimianban": the save as a
-// save code (to a file and, in a window, the clipboard), an import of one
-// from either, and a new game after a confirmation. An import or a new game
+// save code (to a file, or a download in a page, and the clipboard where
+// there is one), an import of one from either, and a new game after a confirmation. An import or a new game
 // keeps the current save first and then loads the game scene again, so the
 // game plays on from what was put in.
 #pragma once
@@ -11,12 +11,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/LiveInstance.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/UserFiles.h"
 #include "platform/ui/Ui.h"
 
 // What the program running the game offers the settings; it lives across
 // scene loads.
 struct SheZhiHost {
     eng::Clipboard* clipboard = nullptr;  // null without a window
+    eng::UserFiles* files = nullptr;      // a page's downloads and uploads, used instead of codeFile
     std::string codeFile;                 // where codes are written and read; empty: nowhere
     std::string afterReload;              // told on the next game screen (the panel goes with the old one)
 };

@@ -34,6 +34,7 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     SessionOptions so = sessionOptions(opt);
     so.playerSave = true;
     so.clipboard = &page.clipboard();
+    so.files = &page.files();
     so.probeUrl = opt.probeUrl;
     so.adsMode = ads::SimulatedAds::Mode::Manual;
     so.playerAdSettings = false;

@@ -179,6 +179,7 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
     }
     SheZhiHost host;
     host.clipboard = opt.clipboard;
+    host.files = opt.files;
     host.codeFile = (std::filesystem::path(path).parent_path() / kCodeFile).string();
     scene::registerGameScene(engine_, std::move(host));
     scene::registerShipinScene(engine_);

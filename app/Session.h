@@ -19,6 +19,7 @@
 #include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/UserFiles.h"
 #include "platform/net/Web.h"
 
 namespace app {
@@ -54,6 +55,9 @@ struct SessionOptions {
     // The clipboard the settings may use; it must outlive the session. Null:
     // none (every run without a window).
     eng::Clipboard* clipboard = nullptr;
+    // Downloads and uploads for the save code (a page); it must outlive the
+    // session. Null: save-code.txt beside the save instead.
+    eng::UserFiles* files = nullptr;
     // Where the log's warnings and errors also go, besides the error stream.
     std::optional<std::string> logFile;
     // How every web request ends, with nothing sent. Unset: the real network.

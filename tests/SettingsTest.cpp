@@ -31,10 +31,7 @@ public:
         text = t;
         return true;
     }
-    bool getText(std::string& out, std::string&) override {
-        out = text;
-        return true;
-    }
+    void getText(ReadDone done) override { done(true, text, ""); }
 };
 
 class SettingsTest : public ::testing::Test {

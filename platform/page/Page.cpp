@@ -5,15 +5,17 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "platform/store/Store.h"
+#include "platform/ui/UserFiles.h"
 
 // The page's side, in JavaScript; EM_JS functions live at global scope.
 // clang-format off
-EM_JS_DEPS(idlePage, "$UTF8ToString");
+EM_JS_DEPS(idlePage, "$UTF8ToString,$stringToNewUTF8");
 EM_JS(void, pagePresent, (const char* selector, const void* pixels, int w, int h), {
     const canvas = document.querySelector(UTF8ToString(selector));
     if (!canvas) return;
@@ -53,6 +55,47 @@ EM_JS(void, pageClipboardWrite, (const char* text), {
 });
 
 EM_JS(int, pageHasClipboard, (), { return navigator.clipboard && navigator.clipboard.writeText ? 1 : 0; });
+
+// The answer of a read or an upload goes back through idlePageText(id, ok, text).
+EM_JS(void, pageClipboardRead, (int id), {
+    const back = (ok, t) => { const p = stringToNewUTF8(t); _idlePageText(id, ok, p); _free(p); };
+    if (!navigator.clipboard || !navigator.clipboard.readText) { back(0, 'this browser gives no clipboard to read'); return; }
+    navigator.clipboard.readText().then((t) => back(1, t), (e) => back(0, String(e)));
+});
+
+EM_JS(int, pageDownload, (const char* name, const char* text), {
+    try {
+        const blob = new Blob([UTF8ToString(text)], {type: 'text/plain'});
+        const a = document.createElement('a');
+        a.href = URL.createObjectURL(blob);
+        a.download = UTF8ToString(name);
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+        return 1;
+    } catch (e) {
+        console.error('idleshooter: cannot offer the file: ' + e);
+        return 0;
+    }
+});
+
+EM_JS(void, pageUpload, (int id, double maxBytes), {
+    const back = (ok, t) => { const p = stringToNewUTF8(t); _idlePageText(id, ok, p); _free(p); };
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.txt,text/plain';
+    input.style.display = 'none';
+    input.addEventListener('change', () => {
+        const f = input.files && input.files[0];
+        input.remove();
+        if (!f) return;
+        if (f.size > maxBytes) { back(0, 'the file is larger than ' + maxBytes + ' bytes'); return; }
+        f.text().then((t) => back(1, t), (e) => back(0, String(e)));
+    });
+    document.body.appendChild(input);
+    input.click();
+});
 // clang-format on
 
 namespace eng {
@@ -62,17 +105,41 @@ namespace {
 constexpr int kMousePointer = 0;  // UiEvents pointer id of the mouse; touches count from 1
 
 
-struct QueuedPointer {
+struct PagePointer {
     enum Kind { Down, Move, Up } kind;
     int id;  // kMousePointer or a touch id
     Vec2 pos;  // CSS pixels from the canvas's top left
 };
 
-// The clipboard the browser gives; writes are asynchronous and reported in
-// the console when they fail, reads come from the last paste into the page.
+// Reads and uploads that have not answered yet, by the id the page answers with.
+struct PendingTexts {
+    Engine* engine = nullptr;
+    int next = 1;
+    std::unordered_map<int, std::function<void(bool, const std::string&, const std::string&)>> waiting;
+
+    int add(std::function<void(bool, const std::string&, const std::string&)> done) {
+        const int id = next++;
+        waiting[id] = std::move(done);
+        return id;
+    }
+    // Delivered at the start of a frame, as every outside event is.
+    void answer(int id, bool ok, std::string text) {
+        auto it = waiting.find(id);
+        if (it == waiting.end() || !engine) return;
+        auto done = std::move(it->second);
+        waiting.erase(it);
+        engine->post([done = std::move(done), ok, text = std::move(text)] {
+            if (ok) done(true, text, "");
+            else done(false, "", text);
+        });
+    }
+};
+PendingTexts g_texts;
+
+// The browser's clipboard: writes and reads are asynchronous; a failed write
+// is told in the console.
 class PageClipboard final : public Clipboard {
 public:
-    std::string pasted;
     bool setText(const std::string& text, std::string& err) override {
         if (!pageHasClipboard()) {
             err = "this browser gives no clipboard";
@@ -81,10 +148,18 @@ public:
         pageClipboardWrite(text.c_str());
         return true;
     }
-    bool getText(std::string& out, std::string& err) override {
-        out = pasted;
-        return true;
+    void getText(ReadDone done) override { pageClipboardRead(g_texts.add(std::move(done))); }
+};
+
+// Downloads and uploads of the page.
+class PageFiles final : public UserFiles {
+public:
+    bool save(const std::string& name, const std::string& text, std::string& err) override {
+        if (pageDownload(name.c_str(), text.c_str())) return true;
+        err = "the browser did not take the download";
+        return false;
     }
+    void open(size_t maxBytes, OpenDone done) override { pageUpload(g_texts.add(std::move(done)), double(maxBytes)); }
 };
 
 }  // namespace
@@ -93,11 +168,11 @@ struct Page::Impl {
     PageOptions opt;
     Renderer renderer;
     PageClipboard clipboard;
+    PageFiles files;
     Engine* engine = nullptr;
     UiEvents* ui = nullptr;
     std::function<void(float)> step;
     std::function<void()> finished;
-    std::vector<QueuedPointer> queue;
     std::vector<std::pair<long, int>> fingers;  // browser touch identifier -> our touch id
     double last = 0;
     double lastPersist = 0;
@@ -126,8 +201,41 @@ struct Page::Impl {
         engine->pauseApp(p);
     }
 
-    // What the browser told since the last frame, in the order it came.
-    void pump() {
+    // One pointer event, handed on as it comes, so that what a press does
+    // (a download, a clipboard read, a file chooser) runs within the player's
+    // gesture, as browsers ask.
+    void pointer(const PagePointer& q) {
+        if (!engine || !ui || ended) return;
+        auto& touches = engine->input().touches;
+        InputState& in = engine->input();
+        const Vec2 c = fit().toCanvas(q.pos);
+        if (q.id == kMousePointer) {
+            in.mousePosition = q.pos;
+            if (q.kind == PagePointer::Move) {
+                if (in.mouseDown[0]) ui->pointerMove(kMousePointer, c);
+                return;
+            }
+            const bool down = q.kind == PagePointer::Down;
+            in.mouseDown[0] = down;
+            (down ? in.mousePressedThisFrame : in.mouseReleasedThisFrame)[0] = true;
+            if (down) ui->pointerDown(kMousePointer, c);
+            else ui->pointerUp(kMousePointer, c);
+            return;
+        }
+        const TouchPoint::Phase phase = q.kind == PagePointer::Down ? TouchPoint::Phase::Began
+                                        : q.kind == PagePointer::Move ? TouchPoint::Phase::Moved
+                                                                        : TouchPoint::Phase::Ended;
+        auto it = std::find_if(touches.begin(), touches.end(), [&](const TouchPoint& t) { return t.id == q.id; });
+        if (it == touches.end()) it = touches.insert(touches.end(), TouchPoint{q.id, phase, q.pos});
+        it->phase = phase;
+        it->position = q.pos;
+        if (phase == TouchPoint::Phase::Began) ui->pointerDown(q.id, c);
+        else if (phase == TouchPoint::Phase::Moved) ui->pointerMove(q.id, c);
+        else ui->pointerUp(q.id, c);
+    }
+
+    // After a frame has seen them: ended touches go, the rest hold still until they move.
+    void settleTouches() {
         auto& touches = engine->input().touches;
         touches.erase(std::remove_if(touches.begin(), touches.end(),
                                      [](const TouchPoint& t) {
@@ -136,35 +244,6 @@ struct Page::Impl {
                                      }),
                       touches.end());
         for (TouchPoint& t : touches) t.phase = TouchPoint::Phase::Stationary;
-        InputState& in = engine->input();
-        std::vector<QueuedPointer> events;
-        events.swap(queue);
-        for (const QueuedPointer& q : events) {
-            const Vec2 c = fit().toCanvas(q.pos);
-            if (q.id == kMousePointer) {
-                in.mousePosition = q.pos;
-                if (q.kind == QueuedPointer::Move) {
-                    if (in.mouseDown[0]) ui->pointerMove(kMousePointer, c);
-                    continue;
-                }
-                const bool down = q.kind == QueuedPointer::Down;
-                in.mouseDown[0] = down;
-                (down ? in.mousePressedThisFrame : in.mouseReleasedThisFrame)[0] = true;
-                if (down) ui->pointerDown(kMousePointer, c);
-                else ui->pointerUp(kMousePointer, c);
-                continue;
-            }
-            const TouchPoint::Phase phase = q.kind == QueuedPointer::Down ? TouchPoint::Phase::Began
-                                            : q.kind == QueuedPointer::Move ? TouchPoint::Phase::Moved
-                                                                            : TouchPoint::Phase::Ended;
-            auto it = std::find_if(touches.begin(), touches.end(), [&](const TouchPoint& t) { return t.id == q.id; });
-            if (it == touches.end()) it = touches.insert(touches.end(), TouchPoint{q.id, phase, q.pos});
-            it->phase = phase;
-            it->position = q.pos;
-            if (phase == TouchPoint::Phase::Began) ui->pointerDown(q.id, c);
-            else if (phase == TouchPoint::Phase::Moved) ui->pointerMove(q.id, c);
-            else ui->pointerUp(q.id, c);
-        }
     }
 
     // The canvas's backing store at its real pixel size, within maxPixels.
@@ -195,10 +274,10 @@ struct Page::Impl {
             last = now;  // the time away is not game time
             return;
         }
-        pump();
         const float dt = std::clamp(float(now - last), 0.0f, opt.maxFrameTime > 0 ? opt.maxFrameTime : 0.1f);
         last = now;
         if (step) step(dt);
+        settleTouches();
         if (now - lastPersist >= opt.persistSeconds) {
             lastPersist = now;
             pagePersist();
@@ -252,13 +331,13 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        QueuedPointer::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? QueuedPointer::Down
-                                   : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? QueuedPointer::Move
-                                                                        : QueuedPointer::Up;
-        const int id = m->touchId(t.identifier, kind == QueuedPointer::Down);
+        PagePointer::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PagePointer::Down
+                                   : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PagePointer::Move
+                                                                        : PagePointer::Up;
+        const int id = m->touchId(t.identifier, kind == PagePointer::Down);
         if (id < 0) continue;
-        m->queue.push_back({kind, id, touchPos(t)});
-        if (kind == QueuedPointer::Up)
+        m->pointer({kind, id, touchPos(t)});
+        if (kind == PagePointer::Up)
             m->fingers.erase(std::remove_if(m->fingers.begin(), m->fingers.end(),
                                             [&](auto& p) { return p.second == id; }),
                              m->fingers.end());
@@ -269,10 +348,10 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     auto* m = static_cast<Page::Impl*>(data);
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    const QueuedPointer::Kind kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? QueuedPointer::Down
-                                     : type == EMSCRIPTEN_EVENT_MOUSEUP ? QueuedPointer::Up
-                                                                        : QueuedPointer::Move;
-    m->queue.push_back({kind, kMousePointer, {float(e->targetX), float(e->targetY)}});
+    const PagePointer::Kind kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PagePointer::Down
+                                     : type == EMSCRIPTEN_EVENT_MOUSEUP ? PagePointer::Up
+                                                                        : PagePointer::Move;
+    m->pointer({kind, kMousePointer, {float(e->targetX), float(e->targetY)}});
     return EM_TRUE;
 }
 
@@ -308,6 +387,7 @@ Page::~Page() = default;
 
 Renderer& Page::renderer() { return impl_->renderer; }
 Clipboard& Page::clipboard() { return impl_->clipboard; }
+UserFiles& Page::files() { return impl_->files; }
 
 void Page::persist() { pagePersist(); }
 
@@ -318,6 +398,7 @@ void Page::run(Engine& engine, UiEvents& ui, std::function<void(float dt)> step,
     m.step = std::move(step);
     m.finished = std::move(finished);
     g_page = &m;
+    g_texts.engine = &engine;
     if (!m.renderer.ok()) engine.log().error("drawing without text: " + m.renderer.error());
     const char* c = m.opt.canvas.c_str();
     emscripten_set_touchstart_callback(c, &m, EM_TRUE, onTouch);
@@ -346,5 +427,9 @@ EMSCRIPTEN_KEEPALIVE void idlePageVisibility(int hidden) {
 }
 
 EMSCRIPTEN_KEEPALIVE void idlePagePersistAgain() { pagePersist(); }
+
+EMSCRIPTEN_KEEPALIVE void idlePageText(int id, int ok, const char* text) {
+    eng::g_texts.answer(id, ok != 0, text ? text : "");
+}
 
 }

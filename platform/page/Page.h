@@ -1,11 +1,13 @@
 // The browser page: the canvas the game is drawn on, touches and the mouse on
 // it, the frame loop on the browser's animation frames, the page's life
-// (hidden, shown, left) and the clipboard. The counterpart of the desktop
+// (hidden, shown, left), the clipboard, and downloads and uploads. The counterpart of the desktop
 // Window, built only for the browser.
 //
-// Each animation frame: the pointer events that arrived since the last one
-// become UiEvents pointer events in canvas units (and fill engine.input()),
-// the game's step runs with the frame time (clamped), then the frame is
+// Touches and the mouse become UiEvents pointer events in canvas units (and
+// fill engine.input()) as they come, so that what a press does runs within
+// the player's gesture (browsers allow downloads, file choosers and clipboard
+// reads only there). Each animation frame the game's step runs with the
+// frame time (clamped), then the frame is
 // drawn at the canvas's real pixel size (CSS size times the device pixel
 // ratio, scaled down to at most `maxPixels`) and put on the canvas. A hidden
 // tab pauses the app (engine.pauseApp) and stops the loop until it shows.
@@ -25,6 +27,7 @@
 #include "platform/render/Render.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Ui.h"
+#include "platform/ui/UserFiles.h"
 
 namespace eng {
 
@@ -47,6 +50,7 @@ public:
 
     Renderer& renderer();
     Clipboard& clipboard();
+    UserFiles& files();  // downloads and uploads
 
     // Starts the frame loop on the browser's animation frames and never
     // returns (the page keeps running after main); the engine, the UI events

@@ -106,19 +106,19 @@ public:
         }
         return true;
     }
-    bool getText(std::string& out, std::string& err) override {
+    void getText(ReadDone done) override {
         if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-            err = "no window is open";
-            return false;
+            done(false, "", "no window is open");
+            return;
         }
         char* t = SDL_GetClipboardText();
         if (!t) {
-            err = SDL_GetError();
-            return false;
+            done(false, "", SDL_GetError());
+            return;
         }
-        out = t;
+        const std::string text = t;
         SDL_free(t);
-        return true;
+        done(true, text, "");
     }
 };
 
