@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/render/Font.h"
+#include "platform/render/FontFinder.h"
 #include "platform/render/Png.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Ui.h"

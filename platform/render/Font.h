@@ -1,5 +1,5 @@
-// Text for the renderer: finding a font with Chinese glyphs, rasterising
-// lines with SDL_ttf and keeping the results.
+// Text for the renderer: rasterising lines with SDL_ttf and keeping the
+// results. The font file comes from FontFinder (fontconfig) or is named.
 //
 // Lines are rendered as white coverage bitmaps and tinted when blended, so
 // one bitmap serves every colour. With the cache on, bitmaps are kept by
@@ -8,7 +8,7 @@
 // off, every line is rasterised again from the font outlines (SDL_ttf's own
 // glyph cache is flushed as well): the cost a frame pays without any cache.
 //
-// Depends on: SDL2_ttf, fontconfig. Offers: TextRaster for the Renderer.
+// Depends on: SDL2_ttf. Offers: TextRaster for the Renderer.
 #pragma once
 
 #include <cstddef>
@@ -35,10 +35,6 @@ struct TextBitmap {
     bool cached = false;        // counted in the cache's bytes
     size_t bytes() const { return alpha.size() + halo.size(); }
 };
-
-// A font file with Chinese glyphs (and its face index in a collection),
-// found through fontconfig. Looked up once per process.
-bool findChineseFont(std::string& path, int& index, std::string* why = nullptr);
 
 class TextRaster {
 public:

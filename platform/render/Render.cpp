@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/render/Font.h"
+#include "platform/render/FontFinder.h"
 #include "platform/render/Png.h"
 #include "platform/render/Raster.h"
 
