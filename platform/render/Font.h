@@ -1,14 +1,19 @@
-// Text for the renderer: rasterising lines with SDL_ttf and keeping the
+// Text for the renderer: rasterising lines with FreeType and keeping the
 // results. The font file comes from FontFinder (fontconfig) or is named.
 //
 // Lines are rendered as white coverage bitmaps and tinted when blended, so
 // one bitmap serves every colour. With the cache on, bitmaps are kept by
 // (text, pixel size, bold) in a least-recently-used cache bounded by entries
 // and bytes, so labels whose texts keep changing do not grow memory. With it
-// off, every line is rasterised again from the font outlines (SDL_ttf's own
-// glyph cache is flushed as well): the cost a frame pays without any cache.
+// off, every line is rasterised again from the font outlines: the cost a
+// frame pays without any cache. Glyph advances and ink extents are kept per
+// size either way, so measuring a line seldom draws anything.
 //
-// Depends on: SDL2_ttf. Offers: TextRaster for the Renderer.
+// Lines are laid out glyph by glyph on whole pixels, with the face's kerning
+// table where it has one. Bold thickens the outlines sideways by a tenth of
+// the size and keeps the advances, as the lines were drawn before.
+//
+// Depends on: FreeType. Offers: TextRaster for the Renderer.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +25,9 @@
 #include <unordered_map>
 #include <vector>
 
-struct _TTF_Font;
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+struct FT_SizeRec_;
 
 namespace eng {
 
@@ -75,19 +82,38 @@ private:
         std::string key;
         std::shared_ptr<TextBitmap> bm;
     };
-    struct FontSlot {
-        _TTF_Font* font = nullptr;
-        uint64_t lastUse = 0;
+    // What laying out needs of one glyph at one size: no pixels.
+    struct GlyphMetrics {
+        uint32_t glyph = 0;  // index in the face, for kerning
+        long advance = 0;    // 26.6 pixels
+        int left = 0, width = 0;  // ink columns from the pen
     };
-    _TTF_Font* font(int px, bool bold);
-    bool rasterise(_TTF_Font* f, std::string_view text, TextBitmap& out);
+    struct SizeSlot {
+        FT_SizeRec_* size = nullptr;
+        int ascent = 0, height = 0, skip = 0;
+        uint64_t lastUse = 0;
+        std::unordered_map<uint32_t, GlyphMetrics> metrics;  // by code point * 2 + bold
+    };
+    // One glyph drawn for a line: where, and its coverage in scratch_.
+    struct Placed {
+        int x = 0, top = 0, width = 0, rows = 0;
+        size_t at = 0;
+    };
+    SizeSlot* slot(int px);
+    const GlyphMetrics* metrics(SizeSlot& s, uint32_t codePoint, int px, bool bold);
+    bool renderGlyph(uint32_t glyph, int px, bool bold);
+    bool rasterise(SizeSlot& s, std::string_view text, int px, bool bold, TextBitmap& out);
+    void closeFace();
     void evict();
 
     std::string path_;
-    int index_ = 0;
     bool cacheOn_ = true;
     uint64_t useClock_ = 0;
-    std::unordered_map<int, FontSlot> fonts_;
+    FT_LibraryRec_* library_ = nullptr;
+    FT_FaceRec_* face_ = nullptr;
+    std::unordered_map<int, SizeSlot> sizes_;  // by pixel size
+    std::vector<Placed> placed_;
+    std::vector<uint8_t> scratch_;
     std::list<Entry> lru_;  // most recent first
     std::unordered_map<std::string_view, std::list<Entry>::iterator> byKey_;
     size_t bytes_ = 0;
