@@ -239,6 +239,7 @@ TEST_F(RenderTest, ImageFillDrawsOnlyLeftOfTheFill) {
     }
 }
 
+#ifdef IDLE_FONTCONFIG
 TEST(FontTest, FontconfigFindsAFontWithChineseGlyphs) {
     std::string path;
     int index = -1;
@@ -253,13 +254,18 @@ TEST(FontTest, FontconfigFindsAFontWithChineseGlyphs) {
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
 }
+#endif
 
 // The rasteriser on its own, on the font the game finds.
 class TextRasterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string why;
+#ifdef IDLE_FONTCONFIG
         if (!findChineseFont(path, index, &why)) GTEST_SKIP() << why;
+#else
+        GTEST_SKIP() << "this build does not look for a font";
+#endif
         ASSERT_TRUE(text.open(path, index, &why)) << why;
     }
     struct Ink {

@@ -638,9 +638,16 @@ void Renderer::Impl::recordUi(Engine& engine) {
 Renderer::Renderer(std::string fontPath) : impl_(std::make_unique<Impl>()) {
     int index = 0;
     std::string why;
-    if (fontPath.empty() && !findChineseFont(fontPath, index, &why)) {
-        impl_->error = why;
+    if (fontPath.empty()) {
+#ifdef IDLE_FONTCONFIG
+        if (!findChineseFont(fontPath, index, &why)) {
+            impl_->error = why;
+            return;
+        }
+#else
+        impl_->error = "no font named (this build does not look for one)";
         return;
+#endif
     }
     if (!impl_->text.open(fontPath, index, &why)) impl_->error = why;
 }
