@@ -403,8 +403,9 @@ TEST_F(TextRasterTest, AFontThatCannotBeUsedSaysWhyAndChangesNothing) {
     }
 }
 
-// The game's font keeps its kerning where FreeType does not read it; a face
-// with a kerning table has its pairs drawn closer.
+// Pairs come closer where the face has a kerning table: DejaVu Sans
+// (fonts-dejavu-core) has one. The game's own font keeps its few Latin pairs
+// in OpenType positioning only, which is not read.
 TEST(FontTest, KerningPairsComeCloserWhereTheFaceHasThem) {
     const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     TextRaster text;
