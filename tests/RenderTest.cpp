@@ -349,6 +349,31 @@ TEST_F(TextRasterTest, BoldThickensStrokesAndKeepsTheAdvances) {
     }
 }
 
+// Glyphs kept for putting lines together stay within their bound at the
+// largest size and go with the cache; a line drawn afresh from the outlines
+// is the one they made.
+TEST_F(TextRasterTest, KeptGlyphsStayBoundedAndGoWithTheCache) {
+    auto hanzi = [](char32_t c) {
+        std::string s;  // three UTF-8 bytes: the range is U+4E00..U+9FFF
+        s += char(0xE0 | (c >> 12)), s += char(0x80 | ((c >> 6) & 0x3F)), s += char(0x80 | (c & 0x3F));
+        return s;
+    };
+    const std::string first = hanzi(0x4E00) + hanzi(0x4E01) + hanzi(0x4E03);
+    const std::vector<uint8_t> before = text.line(first, TextRaster::kMaxPixels, true)->alpha;
+    size_t most = 0;
+    for (char32_t c = 0x4E10; c < 0x4E10 + 200; c += 4) {
+        std::string line;
+        for (char32_t k = c; k < c + 4; ++k) line += hanzi(k);
+        ASSERT_NE(text.line(line, TextRaster::kMaxPixels, true), nullptr);
+        most = std::max(most, text.keptGlyphBytes());
+        EXPECT_LE(text.keptGlyphBytes(), TextRaster::kMaxGlyphBytes);
+    }
+    EXPECT_GT(most, TextRaster::kMaxGlyphBytes / 2) << "the bound was reached";
+    text.setCache(false);
+    EXPECT_EQ(text.keptGlyphBytes(), 0u);
+    EXPECT_TRUE(text.line(first, TextRaster::kMaxPixels, true)->alpha == before);
+}
+
 // Every byte that does not start a well-formed character is drawn as one
 // U+FFFD, and a character cut off at the end of the text is read no further
 // (the buffers are exactly as long as the text, for the address sanitizer).

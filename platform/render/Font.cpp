@@ -65,11 +65,18 @@ FT_Pos boldStrength(int px) { return static_cast<FT_Pos>(px / 10) * 64; }
 constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
 
 // Texts use a few hundred characters; a size that meets more starts its
-// metrics over.
+// glyphs over.
 constexpr size_t kMaxGlyphs = 8192;
 
-// Columns of ink the rendered glyph has (none if it has no rows).
-int inkWidth(const FT_Bitmap& b) { return b.rows > 0 ? static_cast<int>(b.width) : 0; }
+// Copies a rendered glyph's coverage, top row first, rows packed.
+void copyCoverage(const FT_Bitmap& b, uint8_t* to) {
+    const size_t w = b.width;
+    for (unsigned y = 0; y < b.rows; ++y) {
+        // A negative pitch stores the rows bottom up.
+        const unsigned row = b.pitch >= 0 ? y : b.rows - 1 - y;
+        std::memcpy(to + static_cast<size_t>(y) * w, b.buffer + static_cast<ptrdiff_t>(row) * std::abs(b.pitch), w);
+    }
+}
 
 }  // namespace
 
@@ -79,6 +86,7 @@ TextRaster::~TextRaster() { closeFace(); }
 
 void TextRaster::closeFace() {
     sizes_.clear();  // FT_Done_Face frees the sizes
+    glyphBytes_ = 0;
     if (face_) FT_Done_Face(face_);
     if (library_) FT_Done_FreeType(library_);
     face_ = nullptr;
@@ -120,6 +128,25 @@ void TextRaster::setCache(bool on) {
         byKey_.clear();
         lru_.clear();
         bytes_ = 0;
+        dropGlyphs();
+    }
+}
+
+void TextRaster::dropGlyphs() {
+    for (auto& [px, s] : sizes_) {
+        s.glyphs.clear();
+        s.bytes = 0;
+    }
+    glyphBytes_ = 0;
+}
+
+void TextRaster::trimGlyphs(SizeSlot& s) {
+    if (glyphBytes_ > kMaxGlyphBytes) {
+        dropGlyphs();
+    } else if (s.glyphs.size() > kMaxGlyphs) {
+        glyphBytes_ -= s.bytes;
+        s.glyphs.clear();
+        s.bytes = 0;
     }
 }
 
@@ -133,6 +160,7 @@ TextRaster::SizeSlot* TextRaster::slot(int px) {
             auto oldest = std::min_element(sizes_.begin(), sizes_.end(),
                                            [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });
             FT_Done_Size(oldest->second.size);
+            glyphBytes_ -= oldest->second.bytes;
             sizes_.erase(oldest);
         }
         FT_Size size = nullptr;
@@ -175,18 +203,35 @@ bool TextRaster::renderGlyph(uint32_t glyph, int px, bool bold) {
     return g->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || g->bitmap.width == 0 || g->bitmap.rows == 0;
 }
 
-const TextRaster::GlyphMetrics* TextRaster::metrics(SizeSlot& s, uint32_t codePoint, int px, bool bold) {
-    const uint32_t key = codePoint * 2 + (bold ? 1 : 0);
-    if (auto it = s.metrics.find(key); it != s.metrics.end()) return &it->second;
-    GlyphMetrics m;
-    m.glyph = FT_Get_Char_Index(face_, codePoint);  // 0: the face's missing-glyph box
-    if (!renderGlyph(m.glyph, px, bold)) return nullptr;
-    const FT_GlyphSlot g = face_->glyph;
-    m.advance = g->advance.x;
-    m.left = g->bitmap_left;
-    m.width = inkWidth(g->bitmap);
-    if (s.metrics.size() >= kMaxGlyphs) s.metrics.clear();
-    return &s.metrics.emplace(key, m).first->second;
+const TextRaster::Glyph* TextRaster::glyph(SizeSlot& s, char32_t codePoint, int px, bool bold, Need need) {
+    const uint32_t key = static_cast<uint32_t>(codePoint) * 2 + (bold ? 1 : 0);
+    auto it = s.glyphs.find(key);
+    if (it != s.glyphs.end() && (need == Need::Metrics || (need == Need::Kept && it->second.kept)))
+        return &it->second;
+    const bool fresh = it == s.glyphs.end();
+    if (fresh) it = s.glyphs.emplace(key, Glyph{}).first;
+    Glyph& g = it->second;
+    if (fresh) g.index = FT_Get_Char_Index(face_, codePoint);  // 0: the face's missing-glyph box
+    if (!renderGlyph(g.index, px, bold)) {
+        if (fresh) s.glyphs.erase(it);
+        return nullptr;
+    }
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap& b = slot->bitmap;
+    g.advance = slot->advance.x;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    const bool ink = b.width > 0 && b.rows > 0;
+    g.width = ink ? static_cast<int>(b.width) : 0;
+    g.rows = ink ? static_cast<int>(b.rows) : 0;
+    if (need == Need::Kept) {
+        g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
+        if (ink) copyCoverage(b, g.coverage.data());
+        g.kept = true;
+        s.bytes += g.coverage.size();
+        glyphBytes_ += g.coverage.size();
+    }
+    return &g;
 }
 
 bool TextRaster::rasterise(SizeSlot& s, std::string_view text, int px, bool bold, TextBitmap& out) {
@@ -195,47 +240,41 @@ bool TextRaster::rasterise(SizeSlot& s, std::string_view text, int px, bool bold
     out.halo.clear();
     out.haloRadius = -1;
     if (text.empty()) return true;
-    // Draw every glyph once into scratch, noting where it goes; the line's
-    // extent is known only at the end.
+    // Place every glyph, noting where its coverage is; the line's extent is
+    // known only at the end. Without the cache each one is drawn afresh.
     placed_.clear();
     scratch_.clear();
+    const Need need = cacheOn_ ? Need::Kept : Need::Fresh;
     const bool kerning = FT_HAS_KERNING(face_);
     FT_Pos pen = 0;
     uint32_t prev = 0;
     int minX = 0, maxX = 0;
     for (size_t i = 0; i < text.size();) {
-        const char32_t cp = nextCodePoint(text, i);
-        const uint32_t glyph = FT_Get_Char_Index(face_, cp);
-        if (kerning && prev && glyph) {
+        const Glyph* g = glyph(s, nextCodePoint(text, i), px, bold, need);
+        if (!g) return false;
+        if (kerning && prev && g->index) {
             FT_Vector k;
-            if (!FT_Get_Kerning(face_, prev, glyph, FT_KERNING_DEFAULT, &k)) pen += k.x;
+            if (!FT_Get_Kerning(face_, prev, g->index, FT_KERNING_DEFAULT, &k)) pen += k.x;
         }
-        prev = glyph;
-        if (!renderGlyph(glyph, px, bold)) return false;
-        const FT_GlyphSlot g = face_->glyph;
-        const FT_Bitmap& b = g->bitmap;
-        const uint32_t key = static_cast<uint32_t>(cp) * 2 + (bold ? 1 : 0);
-        if (s.metrics.size() < kMaxGlyphs)
-            s.metrics.emplace(key, GlyphMetrics{glyph, g->advance.x, g->bitmap_left, inkWidth(b)});
-        if (inkWidth(b) > 0) {
+        prev = g->index;
+        if (g->width > 0) {
             Placed p;
-            p.x = roundPixels(pen) + g->bitmap_left;
-            p.top = s.ascent - g->bitmap_top;
-            p.width = static_cast<int>(b.width);
-            p.rows = static_cast<int>(b.rows);
-            p.at = scratch_.size();
-            scratch_.resize(p.at + static_cast<size_t>(p.width) * static_cast<size_t>(p.rows));
-            for (int y = 0; y < p.rows; ++y) {
-                // A negative pitch stores the rows bottom up.
-                const int row = b.pitch >= 0 ? y : p.rows - 1 - y;
-                std::memcpy(scratch_.data() + p.at + static_cast<size_t>(y) * static_cast<size_t>(p.width),
-                            b.buffer + static_cast<ptrdiff_t>(row) * std::abs(b.pitch), static_cast<size_t>(p.width));
+            p.x = roundPixels(pen) + g->left;
+            p.top = s.ascent - g->top;
+            p.width = g->width;
+            p.rows = g->rows;
+            if (need == Need::Kept) {
+                p.kept = g->coverage.data();
+            } else {
+                p.at = scratch_.size();
+                scratch_.resize(p.at + static_cast<size_t>(p.width) * static_cast<size_t>(p.rows));
+                copyCoverage(face_->glyph->bitmap, scratch_.data() + p.at);
             }
             minX = std::min(minX, p.x);
             maxX = std::max(maxX, p.x + p.width);
             placed_.push_back(p);
         }
-        pen += g->advance.x;
+        pen += g->advance;
         maxX = std::max(maxX, roundPixels(pen));
     }
     const int w = maxX - minX, h = s.height;
@@ -243,16 +282,18 @@ bool TextRaster::rasterise(SizeSlot& s, std::string_view text, int px, bool bold
     out.height = h;
     out.alpha.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     for (const Placed& p : placed_) {
+        const uint8_t* from = p.kept ? p.kept : scratch_.data() + p.at;
         // Rows above or below the line box are cut, as the box is all a line owns.
         const int y0 = std::max(0, -p.top), y1 = std::min(p.rows, h - p.top);
         for (int y = y0; y < y1; ++y) {
-            const uint8_t* src = scratch_.data() + p.at + static_cast<size_t>(y) * static_cast<size_t>(p.width);
+            const uint8_t* src = from + static_cast<size_t>(y) * static_cast<size_t>(p.width);
             uint8_t* dst = out.alpha.data() + static_cast<size_t>(p.top + y) * static_cast<size_t>(w) +
                            static_cast<size_t>(p.x - minX);
             // Neighbours that overlap keep the stronger coverage.
             for (int x = 0; x < p.width; ++x) dst[x] = std::max(dst[x], src[x]);
         }
     }
+    trimGlyphs(s);
     return true;
 }
 
@@ -298,27 +339,29 @@ int TextRaster::width(std::string_view text, int px, bool bold) {
     }
     SizeSlot* s = slot(px);
     if (!s) return 0;
-    // The same walk as rasterise, on the kept metrics.
+    // The same walk as rasterise, on the glyphs' metrics.
+    const Need need = cacheOn_ ? Need::Kept : Need::Metrics;
     const bool kerning = FT_HAS_KERNING(face_);
     FT_Pos pen = 0;
     uint32_t prev = 0;
     int minX = 0, maxX = 0;
     for (size_t i = 0; i < text.size();) {
-        const GlyphMetrics* m = metrics(*s, nextCodePoint(text, i), px, bold);
-        if (!m) return 0;
-        if (kerning && prev && m->glyph) {
+        const Glyph* g = glyph(*s, nextCodePoint(text, i), px, bold, need);
+        if (!g) return 0;
+        if (kerning && prev && g->index) {
             FT_Vector k;
-            if (!FT_Get_Kerning(face_, prev, m->glyph, FT_KERNING_DEFAULT, &k)) pen += k.x;
+            if (!FT_Get_Kerning(face_, prev, g->index, FT_KERNING_DEFAULT, &k)) pen += k.x;
         }
-        prev = m->glyph;
-        if (m->width > 0) {
-            const int x = roundPixels(pen) + m->left;
+        prev = g->index;
+        if (g->width > 0) {
+            const int x = roundPixels(pen) + g->left;
             minX = std::min(minX, x);
-            maxX = std::max(maxX, x + m->width);
+            maxX = std::max(maxX, x + g->width);
         }
-        pen += m->advance;
+        pen += g->advance;
         maxX = std::max(maxX, roundPixels(pen));
     }
+    trimGlyphs(*s);
     return maxX - minX;
 }
 

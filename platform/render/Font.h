@@ -6,8 +6,10 @@
 // (text, pixel size, bold) in a least-recently-used cache bounded by entries
 // and bytes, so labels whose texts keep changing do not grow memory. With it
 // off, every line is rasterised again from the font outlines: the cost a
-// frame pays without any cache. Glyph advances and ink extents are kept per
-// size either way, so measuring a line seldom draws anything.
+// frame pays without any cache. With it on, the glyphs' coverage is kept per
+// size as well (bounded too), so a new line is put together from them.
+// Glyph advances and ink boxes are kept either way, so measuring a line
+// seldom draws anything.
 //
 // Lines are laid out glyph by glyph on whole pixels, with the face's kerning
 // table where it has one. Bold thickens the outlines sideways by a tenth of
@@ -47,6 +49,7 @@ class TextRaster {
 public:
     static constexpr size_t kMaxEntries = 4096;
     static constexpr size_t kMaxBytes = size_t{32} << 20;
+    static constexpr size_t kMaxGlyphBytes = size_t{8} << 20;  // kept glyph coverage
     static constexpr int kMinPixels = 3;
     static constexpr int kMaxPixels = 512;
 
@@ -76,32 +79,45 @@ public:
 
     size_t cachedLines() const { return lru_.size(); }
     size_t cachedBytes() const { return bytes_; }
+    size_t keptGlyphBytes() const { return glyphBytes_; }
 
 private:
     struct Entry {
         std::string key;
         std::shared_ptr<TextBitmap> bm;
     };
-    // What laying out needs of one glyph at one size: no pixels.
-    struct GlyphMetrics {
-        uint32_t glyph = 0;  // index in the face, for kerning
-        long advance = 0;    // 26.6 pixels
-        int left = 0, width = 0;  // ink columns from the pen
+    // One glyph at one size: how it lays out and, while the cache is on, its
+    // coverage.
+    struct Glyph {
+        uint32_t index = 0;        // in the face, for kerning
+        long advance = 0;          // 26.6 pixels
+        int left = 0, top = 0;     // the ink's left from the pen, its top above the baseline
+        int width = 0, rows = 0;   // the ink's size; 0 x 0 for none
+        bool kept = false;         // coverage holds the pixels
+        std::vector<uint8_t> coverage;
     };
     struct SizeSlot {
         FT_SizeRec_* size = nullptr;
         int ascent = 0, height = 0, skip = 0;
         uint64_t lastUse = 0;
-        std::unordered_map<uint32_t, GlyphMetrics> metrics;  // by code point * 2 + bold
+        std::unordered_map<uint32_t, Glyph> glyphs;  // by code point * 2 + bold
+        size_t bytes = 0;                            // of their coverage
     };
-    // One glyph drawn for a line: where, and its coverage in scratch_.
+    // Metrics: the layout only. Kept: with its coverage stored. Fresh: drawn
+    // from the outline now, its pixels left in the face's glyph slot.
+    enum class Need { Metrics, Kept, Fresh };
+    // One glyph of a line being drawn: where, and its coverage (kept, or at
+    // `at` in scratch_).
     struct Placed {
         int x = 0, top = 0, width = 0, rows = 0;
+        const uint8_t* kept = nullptr;
         size_t at = 0;
     };
     SizeSlot* slot(int px);
-    const GlyphMetrics* metrics(SizeSlot& s, uint32_t codePoint, int px, bool bold);
-    bool renderGlyph(uint32_t glyph, int px, bool bold);
+    const Glyph* glyph(SizeSlot& s, char32_t codePoint, int px, bool bold, Need need);
+    bool renderGlyph(uint32_t index, int px, bool bold);
+    void trimGlyphs(SizeSlot& s);
+    void dropGlyphs();
     bool rasterise(SizeSlot& s, std::string_view text, int px, bool bold, TextBitmap& out);
     void closeFace();
     void evict();
@@ -112,6 +128,7 @@ private:
     FT_LibraryRec_* library_ = nullptr;
     FT_FaceRec_* face_ = nullptr;
     std::unordered_map<int, SizeSlot> sizes_;  // by pixel size
+    size_t glyphBytes_ = 0;  // kept coverage, all sizes
     std::vector<Placed> placed_;
     std::vector<uint8_t> scratch_;
     std::list<Entry> lru_;  // most recent first
