@@ -12,8 +12,9 @@
 // seldom draws anything.
 //
 // Lines are laid out glyph by glyph on whole pixels, with the face's kerning
-// table where it has one. Bold thickens the outlines sideways by a tenth of
-// the size and keeps the advances, as the lines were drawn before.
+// table where it has one (FreeType reads no OpenType positioning). Bold
+// thickens the outlines sideways by a tenth of the size in whole pixels and
+// keeps the advances, so bold lines stay as wide as they were drawn before.
 //
 // Depends on: FreeType. Offers: TextRaster for the Renderer.
 #pragma once
