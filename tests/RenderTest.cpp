@@ -3,12 +3,18 @@
 // back from PNG. Pixels are checked by colour at a few chosen spots.
 #include <gtest/gtest.h>
 
-#include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/render/Font.h"
+#include "platform/render/FontFinder.h"
 #include "platform/render/Png.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Ui.h"
@@ -238,12 +244,196 @@ TEST(FontTest, FontconfigFindsAFontWithChineseGlyphs) {
     int index = -1;
     std::string why;
     ASSERT_TRUE(findChineseFont(path, index, &why)) << why;
-    ASSERT_EQ(TTF_WasInit() > 0 || TTF_Init() == 0, true);
-    TTF_Font* f = TTF_OpenFontIndex(path.c_str(), 20, index);
-    ASSERT_NE(f, nullptr) << path;
-    EXPECT_TRUE(TTF_GlyphIsProvided32(f, 0x91D1));  // 金
-    EXPECT_TRUE(TTF_GlyphIsProvided32(f, 0x4F24));  // 伤
-    TTF_CloseFont(f);
+    FT_Library lib = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(lib, path.c_str(), index, &face), 0) << path << " face " << index;
+    EXPECT_NE(FT_Get_Char_Index(face, 0x91D1), 0u);  // 金
+    EXPECT_NE(FT_Get_Char_Index(face, 0x4F24), 0u);  // 伤
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+}
+
+// The rasteriser on its own, on the font the game finds.
+class TextRasterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!findChineseFont(path, index, &why)) GTEST_SKIP() << why;
+        ASSERT_TRUE(text.open(path, index, &why)) << why;
+    }
+    struct Ink {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // inclusive
+        long total = 0;
+    };
+    static Ink ink(const TextBitmap& bm) {
+        Ink k;
+        for (int y = 0; y < bm.height; ++y)
+            for (int x = 0; x < bm.width; ++x)
+                if (const int a = bm.alpha[size_t(y) * size_t(bm.width) + size_t(x)]) {
+                    k.x0 = std::min(k.x0, x), k.x1 = std::max(k.x1, x);
+                    k.y0 = std::min(k.y0, y), k.y1 = std::max(k.y1, y);
+                    k.total += a;
+                }
+        return k;
+    }
+    std::string path;
+    int index = 0;
+    TextRaster text;
+};
+
+// Layout leans on width() to fit labels; it must be the width the line is
+// drawn at, measured or cached, at any size, bold or not.
+TEST_F(TextRasterTest, WidthIsTheWidthOfTheDrawnLine) {
+    const char* texts[] = {"金币: 100", "伤害 2.00", "再造次数不够", " 0秒 ", "AVATAR To", "é ü ñ", "a\xffz", "x"};
+    for (const char* t : texts)
+        for (int px : {3, 9, 16, 40, 120})
+            for (bool bold : {false, true}) {
+                SCOPED_TRACE(std::string(t) + " at " + std::to_string(px) + (bold ? " bold" : ""));
+                text.setCache(false);
+                const int measured = text.width(t, px, bold);
+                std::shared_ptr<TextBitmap> bm = text.line(t, px, bold);
+                ASSERT_NE(bm, nullptr);
+                EXPECT_EQ(bm->width, measured);
+                EXPECT_EQ(bm->height, text.lineHeight(px, bold));
+                EXPECT_EQ(bm->alpha.size(), size_t(bm->width) * size_t(bm->height));
+                EXPECT_GT(ink(*bm).total, 0);
+                text.setCache(true);
+                EXPECT_EQ(text.width(t, px, bold), measured);
+                EXPECT_EQ(text.line(t, px, bold)->width, measured);
+                EXPECT_EQ(text.width(t, px, bold), measured) << "from the cached line";
+            }
+}
+
+TEST_F(TextRasterTest, GlyphsOfALineShareOneBaselineBoldIncluded) {
+    for (int px : {12, 40, 120}) {
+        SCOPED_TRACE(px);
+        const Ink x = ink(*text.line("x", px, false));
+        const Ink line = ink(*text.line("xzxz", px, false));
+        const Ink bold = ink(*text.line("x", px, true));
+        const Ink tall = ink(*text.line("X", px, false));
+        const Ink low = ink(*text.line("g", px, false));
+        EXPECT_EQ(line.y1, x.y1);
+        EXPECT_EQ(bold.y0, x.y0);
+        EXPECT_EQ(bold.y1, x.y1);
+        EXPECT_LT(tall.y0, x.y0);
+        EXPECT_EQ(tall.y1, x.y1);
+        EXPECT_GT(low.y1, x.y1);  // a descender goes below the baseline, inside the box
+        EXPECT_LT(low.y1, text.lineHeight(px, false));
+    }
+}
+
+// Bold thickens the strokes sideways but keeps the advances, so a bold line
+// is barely wider than a regular one, however long it is.
+TEST_F(TextRasterTest, BoldThickensStrokesAndKeepsTheAdvances) {
+    for (int px : {9, 20, 40, 120}) {
+        for (const char* t : {"金币", "金币金币金币金币", "2147483647"}) {
+            SCOPED_TRACE(std::string(t) + " at " + std::to_string(px));
+            const Ink regular = ink(*text.line(t, px, false)), bold = ink(*text.line(t, px, true));
+            const int grown = text.width(t, px, true) - text.width(t, px, false);
+            EXPECT_GE(grown, 0);
+            EXPECT_LE(grown, px / 10 + 1);
+            EXPECT_NEAR(bold.x0, regular.x0, px / 20 + 1);  // slanted strokes' corners reach a little out
+            EXPECT_NEAR(bold.y0, regular.y0, 1);
+            EXPECT_NEAR(bold.y1, regular.y1, 1);
+            if (px >= 20) {
+                EXPECT_GT(bold.total, regular.total * 13 / 10);
+            }
+        }
+    }
+}
+
+// Glyphs kept for putting lines together stay within their bound at the
+// largest size and go with the cache; a line drawn afresh from the outlines
+// is the one they made.
+TEST_F(TextRasterTest, KeptGlyphsStayBoundedAndGoWithTheCache) {
+    auto hanzi = [](char32_t c) {
+        std::string s;  // three UTF-8 bytes: the range is U+4E00..U+9FFF
+        s += char(0xE0 | (c >> 12)), s += char(0x80 | ((c >> 6) & 0x3F)), s += char(0x80 | (c & 0x3F));
+        return s;
+    };
+    const std::string first = hanzi(0x4E00) + hanzi(0x4E01) + hanzi(0x4E03);
+    const std::vector<uint8_t> before = text.line(first, TextRaster::kMaxPixels, true)->alpha;
+    size_t most = 0;
+    for (char32_t c = 0x4E10; c < 0x4E10 + 200; c += 4) {
+        std::string line;
+        for (char32_t k = c; k < c + 4; ++k) line += hanzi(k);
+        ASSERT_NE(text.line(line, TextRaster::kMaxPixels, true), nullptr);
+        most = std::max(most, text.keptGlyphBytes());
+        EXPECT_LE(text.keptGlyphBytes(), TextRaster::kMaxGlyphBytes);
+    }
+    EXPECT_GT(most, TextRaster::kMaxGlyphBytes / 2) << "the bound was reached";
+    text.setCache(false);
+    EXPECT_EQ(text.keptGlyphBytes(), 0u);
+    EXPECT_TRUE(text.line(first, TextRaster::kMaxPixels, true)->alpha == before);
+}
+
+// Every byte that does not start a well-formed character is drawn as one
+// U+FFFD, and a character cut off at the end of the text is read no further
+// (the buffers are exactly as long as the text, for the address sanitizer).
+TEST_F(TextRasterTest, BrokenUtf8IsDrawnAsReplacementCharacters) {
+    const struct {
+        std::string bytes;
+        int replacements;
+    } cases[] = {
+        {"\xff", 1},              // never a lead byte
+        {"\xe9\x87", 2},          // 金 cut short
+        {"\xc0\xaf", 2},          // overlong '/'
+        {"\xed\xa0\x80", 3},      // a surrogate
+        {"\xf4\x90\x80\x80", 4},  // past U+10FFFF
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replacements);
+        std::string expected;
+        for (int i = 0; i < c.replacements; ++i) expected += "\xef\xbf\xbd";
+        const std::unique_ptr<char[]> exact(new char[c.bytes.size()]);
+        std::memcpy(exact.get(), c.bytes.data(), c.bytes.size());
+        const std::string_view broken(exact.get(), c.bytes.size());
+        text.setCache(false);
+        EXPECT_EQ(text.width(broken, 30, false), text.width(expected, 30, false));
+        std::shared_ptr<TextBitmap> bm = text.line(broken, 30, false);
+        ASSERT_NE(bm, nullptr);
+        EXPECT_TRUE(bm->alpha == text.line(expected, 30, false)->alpha);
+    }
+}
+
+// A font that cannot be used is named once with the reason, and the raster
+// keeps drawing with the font it had.
+TEST_F(TextRasterTest, AFontThatCannotBeUsedSaysWhyAndChangesNothing) {
+    const std::string notFont = std::string(IDLE_SOURCE_DIR) + "/CMakeLists.txt";
+    const struct {
+        std::string path;
+        int index;
+        const char* why;
+    } cases[] = {
+        {"/nonexistent-dir/font.ttf", 0, "cannot open the file"},
+        {notFont, 0, "not a font file"},
+        {path, 99, "no such face"},
+    };
+    const int before = text.width("金币", 40, false);
+    for (const auto& c : cases) {
+        std::string err;
+        EXPECT_FALSE(text.open(c.path, c.index, &err));
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_EQ(err.find(c.path), err.rfind(c.path)) << err;
+        EXPECT_NE(err.find(c.path), std::string::npos) << err;
+        EXPECT_TRUE(text.ok());
+        EXPECT_EQ(text.width("金币", 40, false), before);
+    }
+}
+
+// Pairs come closer where the face has a kerning table: DejaVu Sans
+// (fonts-dejavu-core) has one. The game's own font keeps its few Latin pairs
+// in OpenType positioning only, which is not read.
+TEST(FontTest, KerningPairsComeCloserWhereTheFaceHasThem) {
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    TextRaster text;
+    std::string why;
+    if (!text.open(dejavu, 0, &why)) GTEST_SKIP() << why;
+    for (const char* pair : {"AV", "To"}) {
+        const std::string a(pair, 1), b(pair + 1, 1);
+        EXPECT_LE(text.width(pair, 40, false), text.width(a, 40, false) + text.width(b, 40, false) - 2) << pair;
+    }
 }
 
 TEST_F(RenderTest, ScreenshotIsAPngShowingLabelAndSpritesWhereTheyStand) {

@@ -1,130 +1,123 @@
 #include "platform/render/Font.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_SIZES_H
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace eng {
 
 namespace {
 
-bool ttfReady(std::string* why) {
-    // SDL_ttf needs no video subsystem; it is initialised once for the process.
-    static std::once_flag once;
-    static bool ok = false;
-    static std::string error;
-    std::call_once(once, [] {
-        ok = TTF_Init() == 0;
-        if (!ok) error = std::string("TTF_Init failed: ") + TTF_GetError();
-    });
-    if (!ok && why) *why = error;
-    return ok;
+std::string freetypeError(FT_Error e) {
+    switch (e) {
+        case FT_Err_Cannot_Open_Resource: return "cannot open the file";
+        case FT_Err_Unknown_File_Format: return "not a font file";
+        case FT_Err_Invalid_Argument: return "no such face in the file";
+        default: break;
+    }
+    const char* s = FT_Error_String(e);
+    return s ? s : "FreeType error " + std::to_string(e);
 }
 
-// A common CJK ideograph: a font that has it covers Chinese text.
-constexpr FcChar32 kProbeGlyph = 0x4E2D;
+// 26.6 fixed point to whole pixels.
+int ceilPixels(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
+int roundPixels(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
 
-bool hasProbe(FcPattern* p) {
-    FcCharSet* cs = nullptr;
-    return FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) == FcResultMatch && cs && FcCharSetHasChar(cs, kProbeGlyph);
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The next code point of UTF-8 text. A byte that does not start a
+// well-formed character comes out as one U+FFFD, so broken text still lays
+// out and never reads past its end.
+char32_t nextCodePoint(std::string_view s, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const size_t start = i++;
+    const unsigned char b = byte(start);
+    if (b < 0x80) return b;
+    int more = 0;
+    char32_t cp = 0, min = 0;
+    if ((b & 0xE0) == 0xC0) more = 1, cp = b & 0x1F, min = 0x80;
+    else if ((b & 0xF0) == 0xE0) more = 2, cp = b & 0x0F, min = 0x800;
+    else if ((b & 0xF8) == 0xF0) more = 3, cp = b & 0x07, min = 0x10000;
+    else return kReplacement;
+    if (s.size() - start <= static_cast<size_t>(more)) return kReplacement;
+    for (int n = 1; n <= more; ++n) {
+        const unsigned char c = byte(start + static_cast<size_t>(n));
+        if ((c & 0xC0) != 0x80) return kReplacement;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are not characters.
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+    i = start + 1 + static_cast<size_t>(more);
+    return cp;
 }
 
-bool fileOf(FcPattern* p, std::string& path, int& index) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch || !file) return false;
-    int idx = 0;
-    if (FcPatternGetInteger(p, FC_INDEX, 0, &idx) != FcResultMatch) idx = 0;
-    path = reinterpret_cast<const char*>(file);
-    index = idx;
-    return true;
-}
+// Sideways thickening for bold, in 26.6: a tenth of the size in whole
+// pixels, so bold lines keep the widths they always had (none below 10).
+FT_Pos boldStrength(int px) { return static_cast<FT_Pos>(px / 10) * 64; }
 
-struct FoundFont {
-    bool ok = false;
-    std::string path;
-    int index = 0;
-    std::string why;
-};
+// Glyph loading: hinted outlines only, so bold can thicken them.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP;
 
-FoundFont lookUpChineseFont() {
-    FoundFont r;
-    if (!FcInit()) {
-        r.why = "fontconfig could not be initialised";
-        return r;
+// Texts use a few hundred characters; a size that meets more starts its
+// glyphs over.
+constexpr size_t kMaxGlyphs = 8192;
+
+// Copies a rendered glyph's coverage, top row first, rows packed.
+void copyCoverage(const FT_Bitmap& b, uint8_t* to) {
+    const size_t w = b.width;
+    for (unsigned y = 0; y < b.rows; ++y) {
+        // A negative pitch stores the rows bottom up.
+        const unsigned row = b.pitch >= 0 ? y : b.rows - 1 - y;
+        std::memcpy(to + static_cast<size_t>(y) * w, b.buffer + static_cast<ptrdiff_t>(row) * std::abs(b.pitch), w);
     }
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res = FcResultNoMatch;
-    if (FcPattern* m = FcFontMatch(nullptr, pat, &res)) {
-        if (hasProbe(m)) r.ok = fileOf(m, r.path, r.index);
-        FcPatternDestroy(m);
-    }
-    if (!r.ok) {
-        // The best match may be a Latin fallback; take the first candidate that has the glyphs.
-        if (FcFontSet* set = FcFontSort(nullptr, pat, FcTrue, nullptr, &res)) {
-            for (int i = 0; i < set->nfont && !r.ok; ++i)
-                if (hasProbe(set->fonts[i])) r.ok = fileOf(set->fonts[i], r.path, r.index);
-            FcFontSetDestroy(set);
-        }
-    }
-    FcPatternDestroy(pat);
-    // Only the file name is needed from here on; this also frees what parsing the configuration kept.
-    FcFini();
-    if (!r.ok) r.why = "fontconfig found no font with Chinese glyphs (install fonts-wqy-microhei)";
-    return r;
 }
 
 }  // namespace
 
-bool findChineseFont(std::string& path, int& index, std::string* why) {
-    static std::once_flag once;
-    static FoundFont found;
-    std::call_once(once, [] { found = lookUpChineseFont(); });
-    if (!found.ok) {
-        if (why) *why = found.why;
-        return false;
-    }
-    path = found.path;
-    index = found.index;
-    return true;
-}
-
 TextRaster::TextRaster() = default;
 
-TextRaster::~TextRaster() {
-    for (auto& [key, slot] : fonts_)
-        if (slot.font) TTF_CloseFont(slot.font);
+TextRaster::~TextRaster() { closeFace(); }
+
+void TextRaster::closeFace() {
+    sizes_.clear();  // FT_Done_Face frees the sizes
+    glyphBytes_ = 0;
+    if (face_) FT_Done_Face(face_);
+    if (library_) FT_Done_FreeType(library_);
+    face_ = nullptr;
+    library_ = nullptr;
 }
 
 bool TextRaster::open(const std::string& path, int index, std::string* err) {
-    if (!ttfReady(err)) return false;
-    TTF_Font* f = TTF_OpenFontIndex(path.c_str(), 24, index);
-    if (!f) {
-        if (err) {
-            // SDL_ttf's own message may name the file already.
-            const std::string why = TTF_GetError();
-            *err = why.find(path) != std::string::npos ? "cannot use the font: " + why
-                                                       : "cannot open font " + path + ": " + why;
-        }
+    FT_Library lib = nullptr;
+    if (FT_Error e = FT_Init_FreeType(&lib)) {
+        if (err) *err = "FreeType could not be initialised: " + freetypeError(e);
         return false;
     }
-    TTF_CloseFont(f);
-    for (auto& [key, slot] : fonts_)
-        if (slot.font) TTF_CloseFont(slot.font);
-    fonts_.clear();
+    FT_Face face = nullptr;
+    std::string why;
+    if (FT_Error e = FT_New_Face(lib, path.c_str(), index, &face)) why = freetypeError(e);
+    else if (!FT_IS_SCALABLE(face)) why = "not a scalable font";
+    else if (FT_Error e2 = FT_Set_Pixel_Sizes(face, 0, 24)) why = freetypeError(e2);
+    if (!why.empty()) {
+        if (face) FT_Done_Face(face);
+        FT_Done_FreeType(lib);
+        if (err) *err = "cannot open font " + path + ": " + why;
+        return false;
+    }
+    closeFace();
+    library_ = lib;
+    face_ = face;
     for (Entry& e : lru_) e.bm->cached = false;
     lru_.clear();
     byKey_.clear();
     bytes_ = 0;
     path_ = path;
-    index_ = index;
     return true;
 }
 
@@ -135,84 +128,183 @@ void TextRaster::setCache(bool on) {
         byKey_.clear();
         lru_.clear();
         bytes_ = 0;
+        dropGlyphs();
     }
 }
 
-TTF_Font* TextRaster::font(int px, bool bold) {
+void TextRaster::dropGlyphs() {
+    for (auto& [px, s] : sizes_) {
+        s.glyphs.clear();
+        s.bytes = 0;
+    }
+    glyphBytes_ = 0;
+}
+
+void TextRaster::trimGlyphs(SizeSlot& s) {
+    if (glyphBytes_ > kMaxGlyphBytes) {
+        dropGlyphs();
+    } else if (s.glyphs.size() > kMaxGlyphs) {
+        glyphBytes_ -= s.bytes;
+        s.glyphs.clear();
+        s.bytes = 0;
+    }
+}
+
+TextRaster::SizeSlot* TextRaster::slot(int px) {
     if (!ok()) return nullptr;
     px = std::clamp(px, kMinPixels, kMaxPixels);
-    const int key = px * 2 + (bold ? 1 : 0);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) {
-        it->second.lastUse = ++useClock_;
-        return it->second.font;
+    auto it = sizes_.find(px);
+    if (it == sizes_.end()) {
+        constexpr size_t kMaxSizes = 24;
+        if (sizes_.size() >= kMaxSizes) {
+            auto oldest = std::min_element(sizes_.begin(), sizes_.end(),
+                                           [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });
+            FT_Done_Size(oldest->second.size);
+            glyphBytes_ -= oldest->second.bytes;
+            sizes_.erase(oldest);
+        }
+        FT_Size size = nullptr;
+        if (FT_New_Size(face_, &size)) return nullptr;
+        if (FT_Activate_Size(size) || FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(px))) {
+            FT_Done_Size(size);
+            return nullptr;
+        }
+        // The line spans the face's ascender to its descender, rounded up; the
+        // baseline sits `ascent` rows below its top.
+        const FT_Fixed scale = size->metrics.y_scale;
+        SizeSlot s;
+        s.size = size;
+        s.ascent = ceilPixels(FT_MulFix(face_->ascender, scale));
+        s.height = ceilPixels(FT_MulFix(face_->ascender - face_->descender, scale));
+        s.skip = ceilPixels(FT_MulFix(face_->height, scale));
+        it = sizes_.emplace(px, std::move(s)).first;
+    } else if (FT_Activate_Size(it->second.size)) {
+        return nullptr;
     }
-    constexpr size_t kMaxFonts = 24;
-    if (fonts_.size() >= kMaxFonts) {
-        auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
-                                       [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });
-        TTF_CloseFont(oldest->second.font);
-        fonts_.erase(oldest);
-    }
-    TTF_Font* f = TTF_OpenFontIndex(path_.c_str(), px, index_);
-    if (!f) return nullptr;
-    if (bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    fonts_[key] = {f, ++useClock_};
-    return f;
+    it->second.lastUse = ++useClock_;
+    return &it->second;
 }
 
 int TextRaster::lineSkip(int px, bool bold) {
-    TTF_Font* f = font(px, bold);
-    return f ? TTF_FontLineSkip(f) : px;
+    const SizeSlot* s = slot(px);
+    return s ? s->skip : px;
 }
 
 int TextRaster::lineHeight(int px, bool bold) {
-    TTF_Font* f = font(px, bold);
-    return f ? TTF_FontHeight(f) : px;
+    const SizeSlot* s = slot(px);
+    return s ? s->height : px;
 }
 
-bool TextRaster::rasterise(TTF_Font* f, std::string_view text, TextBitmap& out) {
+bool TextRaster::renderGlyph(uint32_t glyph, int px, bool bold) {
+    if (FT_Load_Glyph(face_, glyph, kLoadFlags)) return false;
+    FT_GlyphSlot g = face_->glyph;
+    if (bold && g->format == FT_GLYPH_FORMAT_OUTLINE) FT_Outline_EmboldenXY(&g->outline, boldStrength(px), 0);
+    if (FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL)) return false;
+    return g->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY || g->bitmap.width == 0 || g->bitmap.rows == 0;
+}
+
+const TextRaster::Glyph* TextRaster::glyph(SizeSlot& s, char32_t codePoint, int px, bool bold, Need need) {
+    const uint32_t key = static_cast<uint32_t>(codePoint) * 2 + (bold ? 1 : 0);
+    auto it = s.glyphs.find(key);
+    if (it != s.glyphs.end() && (need == Need::Metrics || (need == Need::Kept && it->second.kept)))
+        return &it->second;
+    const bool fresh = it == s.glyphs.end();
+    if (fresh) it = s.glyphs.emplace(key, Glyph{}).first;
+    Glyph& g = it->second;
+    if (fresh) g.index = FT_Get_Char_Index(face_, codePoint);  // 0: the face's missing-glyph box
+    if (!renderGlyph(g.index, px, bold)) {
+        if (fresh) s.glyphs.erase(it);
+        return nullptr;
+    }
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap& b = slot->bitmap;
+    g.advance = slot->advance.x;
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    const bool ink = b.width > 0 && b.rows > 0;
+    g.width = ink ? static_cast<int>(b.width) : 0;
+    g.rows = ink ? static_cast<int>(b.rows) : 0;
+    if (need == Need::Kept) {
+        g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
+        if (ink) copyCoverage(b, g.coverage.data());
+        g.kept = true;
+        s.bytes += g.coverage.size();
+        glyphBytes_ += g.coverage.size();
+    }
+    return &g;
+}
+
+bool TextRaster::rasterise(SizeSlot& s, std::string_view text, int px, bool bold, TextBitmap& out) {
     out.width = out.height = 0;
     out.alpha.clear();
     out.halo.clear();
     out.haloRadius = -1;
     if (text.empty()) return true;
-    std::string s(text);  // SDL_ttf wants a terminated string
-    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surf) return false;
-    // The blended surface is ARGB8888: coverage lives in the alpha byte.
-    const int w = surf->w, h = surf->h;
+    // Place every glyph, noting where its coverage is; the line's extent is
+    // known only at the end. Without the cache each one is drawn afresh.
+    placed_.clear();
+    scratch_.clear();
+    const Need need = cacheOn_ ? Need::Kept : Need::Fresh;
+    const bool kerning = FT_HAS_KERNING(face_);
+    FT_Pos pen = 0;
+    uint32_t prev = 0;
+    int minX = 0, maxX = 0;
+    for (size_t i = 0; i < text.size();) {
+        const Glyph* g = glyph(s, nextCodePoint(text, i), px, bold, need);
+        if (!g) return false;
+        if (kerning && prev && g->index) {
+            FT_Vector k;
+            if (!FT_Get_Kerning(face_, prev, g->index, FT_KERNING_DEFAULT, &k)) pen += k.x;
+        }
+        prev = g->index;
+        if (g->width > 0) {
+            Placed p;
+            p.x = roundPixels(pen) + g->left;
+            p.top = s.ascent - g->top;
+            p.width = g->width;
+            p.rows = g->rows;
+            if (need == Need::Kept) {
+                p.kept = g->coverage.data();
+            } else {
+                p.at = scratch_.size();
+                scratch_.resize(p.at + static_cast<size_t>(p.width) * static_cast<size_t>(p.rows));
+                copyCoverage(face_->glyph->bitmap, scratch_.data() + p.at);
+            }
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x + p.width);
+            placed_.push_back(p);
+        }
+        pen += g->advance;
+        maxX = std::max(maxX, roundPixels(pen));
+    }
+    const int w = maxX - minX, h = s.height;
     out.width = w;
     out.height = h;
-    out.alpha.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    const bool locked = SDL_MUSTLOCK(surf) ? SDL_LockSurface(surf) == 0 : true;
-    if (locked && surf->format->BytesPerPixel == 4) {
-        const uint32_t amask = surf->format->Amask;
-        const uint8_t ashift = surf->format->Ashift;
-        for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const uint8_t*>(surf->pixels) + static_cast<size_t>(y) * surf->pitch;
-            uint8_t* dst = out.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-            for (int x = 0; x < w; ++x) {
-                uint32_t v;
-                std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
-                dst[x] = static_cast<uint8_t>((v & amask) >> ashift);
-            }
+    out.alpha.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    for (const Placed& p : placed_) {
+        const uint8_t* from = p.kept ? p.kept : scratch_.data() + p.at;
+        // Rows above or below the line box are cut, as the box is all a line owns.
+        const int y0 = std::max(0, -p.top), y1 = std::min(p.rows, h - p.top);
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* src = from + static_cast<size_t>(y) * static_cast<size_t>(p.width);
+            uint8_t* dst = out.alpha.data() + static_cast<size_t>(p.top + y) * static_cast<size_t>(w) +
+                           static_cast<size_t>(p.x - minX);
+            // Neighbours that overlap keep the stronger coverage.
+            for (int x = 0; x < p.width; ++x) dst[x] = std::max(dst[x], src[x]);
         }
     }
-    if (SDL_MUSTLOCK(surf) && locked) SDL_UnlockSurface(surf);
-    SDL_FreeSurface(surf);
+    trimGlyphs(s);
     return true;
 }
 
 std::shared_ptr<TextBitmap> TextRaster::line(std::string_view text, int px, bool bold) {
     if (px < kMinPixels) return nullptr;
     px = std::min(px, kMaxPixels);
-    TTF_Font* f = font(px, bold);
-    if (!f) return nullptr;
+    SizeSlot* s = slot(px);
+    if (!s) return nullptr;
     if (!cacheOn_) {
-        TTF_SetFontSize(f, px);  // drops SDL_ttf's glyph cache: rasterise from the outlines
         auto bm = std::make_shared<TextBitmap>();
-        return rasterise(f, text, *bm) ? bm : nullptr;
+        return rasterise(*s, text, px, bold, *bm) ? bm : nullptr;
     }
     keyBuf_.assign(text);
     keyBuf_.push_back('\0');
@@ -224,7 +316,7 @@ std::shared_ptr<TextBitmap> TextRaster::line(std::string_view text, int px, bool
     }
     Entry e;
     e.bm = std::make_shared<TextBitmap>();
-    if (!rasterise(f, text, *e.bm)) return nullptr;
+    if (!rasterise(*s, text, px, bold, *e.bm)) return nullptr;
     e.key = keyBuf_;
     e.bm->cached = true;
     bytes_ += e.bm->bytes();
@@ -245,10 +337,32 @@ int TextRaster::width(std::string_view text, int px, bool bold) {
         keyBuf_.push_back(bold ? 'b' : 'r');
         if (auto it = byKey_.find(keyBuf_); it != byKey_.end()) return it->second->bm->width;
     }
-    TTF_Font* f = font(px, bold);
-    int w = 0, h = 0;
-    const std::string s(text);
-    return f && TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 ? w : 0;
+    SizeSlot* s = slot(px);
+    if (!s) return 0;
+    // The same walk as rasterise, on the glyphs' metrics.
+    const Need need = cacheOn_ ? Need::Kept : Need::Metrics;
+    const bool kerning = FT_HAS_KERNING(face_);
+    FT_Pos pen = 0;
+    uint32_t prev = 0;
+    int minX = 0, maxX = 0;
+    for (size_t i = 0; i < text.size();) {
+        const Glyph* g = glyph(*s, nextCodePoint(text, i), px, bold, need);
+        if (!g) return 0;
+        if (kerning && prev && g->index) {
+            FT_Vector k;
+            if (!FT_Get_Kerning(face_, prev, g->index, FT_KERNING_DEFAULT, &k)) pen += k.x;
+        }
+        prev = g->index;
+        if (g->width > 0) {
+            const int x = roundPixels(pen) + g->left;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x + g->width);
+        }
+        pen += g->advance;
+        maxX = std::max(maxX, roundPixels(pen));
+    }
+    trimGlyphs(*s);
+    return maxX - minX;
 }
 
 void TextRaster::evict() {

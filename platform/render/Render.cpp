@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/render/Font.h"
+#include "platform/render/FontFinder.h"
 #include "platform/render/Png.h"
 #include "platform/render/Raster.h"
 
@@ -637,9 +638,11 @@ void Renderer::Impl::recordUi(Engine& engine) {
 Renderer::Renderer(std::string fontPath) : impl_(std::make_unique<Impl>()) {
     int index = 0;
     std::string why;
-    if (fontPath.empty() && !findChineseFont(fontPath, index, &why)) {
-        impl_->error = why;
-        return;
+    if (fontPath.empty()) {
+        if (!findChineseFont(fontPath, index, &why)) {
+            impl_->error = why;
+            return;
+        }
     }
     if (!impl_->text.open(fontPath, index, &why)) impl_->error = why;
 }

@@ -1,7 +1,8 @@
 // The renderer that draws a frame: the world through the main camera, then
 // the UI canvas, in software into an RGBA image, with PNG output.
 //
-// Depends on: Engine, Ui, Drawables, Image, SDL2_ttf (through Font), libpng.
+// Depends on: Engine, Ui, Drawables, Image, FreeType (through Font),
+// fontconfig (through FontFinder), libpng.
 // Offers: Renderer and renderScreenshot.
 #pragma once
 
