@@ -22,6 +22,17 @@ namespace {
 
 Session* g_session = nullptr;
 
+std::string jsonString(const std::string& t) {
+    std::string out = "\"";
+    for (char c : t) {
+        if (c == '"' || c == '\\') out += '\\', out += c;
+        else if (c == '\n') out += "\\n";
+        else if (static_cast<unsigned char>(c) < 0x20) out += ' ';
+        else out += c;
+    }
+    return out + "\"";
+}
+
 }  // namespace
 
 int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream& err) {
@@ -50,8 +61,9 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
 }  // namespace app
 
 // What the page's own tests read of a running game, as JSON: the frames run,
-// the kills and coins saved, and where the shown element `name` sits on the
-// canvas in CSS pixels (its centre), so a test taps where a player would.
+// the kills and coins saved, and of the element `name` its label's text and,
+// when shown, where it sits on the canvas in CSS pixels (its centre), so a
+// test taps where a player would.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* idlePageProbe(const char* name) {
     static std::string out;
     app::Session* s = app::g_session;
@@ -62,6 +74,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* idlePageProbe(const char* name) {
           std::to_string(st.getInt("shadishu", 0)) + ",\"coins\":" + std::to_string(st.getInt("jin", 0)) +
           ",\"scene\":\"" + e.sceneName() + "\"";
     if (name && name[0]) {
+        if (eng::GameObject* o = e.find(name))
+            if (eng::Label* l = o->getComponent<eng::Label>()) out += ",\"text\":" + app::jsonString(l->text);
         std::vector<eng::UiItem> items;
         eng::collectUi(e, items);
         for (const eng::UiItem& it : items) {

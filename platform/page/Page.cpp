@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,7 @@ EM_JS(int, pageHasClipboard, (), { return navigator.clipboard && navigator.clipb
 
 // The answer of a read or an upload goes back through idlePageText(id, ok, text).
 EM_JS(void, pageClipboardRead, (int id), {
-    const back = (ok, t) => { const p = stringToNewUTF8(t); _idlePageText(id, ok, p); _free(p); };
+    const back = (ok, t) => _idlePageText(id, ok, stringToNewUTF8(t));  // freed there
     if (!navigator.clipboard || !navigator.clipboard.readText) { back(0, 'this browser gives no clipboard to read'); return; }
     navigator.clipboard.readText().then((t) => back(1, t), (e) => back(0, String(e)));
 });
@@ -81,7 +82,7 @@ EM_JS(int, pageDownload, (const char* name, const char* text), {
 });
 
 EM_JS(void, pageUpload, (int id, double maxBytes), {
-    const back = (ok, t) => { const p = stringToNewUTF8(t); _idlePageText(id, ok, p); _free(p); };
+    const back = (ok, t) => _idlePageText(id, ok, stringToNewUTF8(t));  // freed there
     const input = document.createElement('input');
     input.type = 'file';
     input.accept = '.txt,text/plain';
@@ -428,8 +429,11 @@ EMSCRIPTEN_KEEPALIVE void idlePageVisibility(int hidden) {
 
 EMSCRIPTEN_KEEPALIVE void idlePagePersistAgain() { pagePersist(); }
 
-EMSCRIPTEN_KEEPALIVE void idlePageText(int id, int ok, const char* text) {
-    eng::g_texts.answer(id, ok != 0, text ? text : "");
+// Takes the text the page made with stringToNewUTF8.
+EMSCRIPTEN_KEEPALIVE void idlePageText(int id, int ok, char* text) {
+    std::string t = text ? text : "";
+    std::free(text);
+    eng::g_texts.answer(id, ok != 0, std::move(t));
 }
 
 }

@@ -141,3 +141,57 @@ test('the advertising test panel opens from the address', async () => {
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('the save code goes out as a download and the clipboard, and comes back by paste and by upload', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'idleshooter-code-'));
+  const { context, page, problems } = await open(dir, { viewport: { width: 540, height: 960 }, acceptDownloads: true });
+  try {
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: site.url.replace(/\/$/, '') });
+    await page.goto(site.url);
+    await waitFor(() => drawn(page), { timeout: 10000, what: 'the start screen' });
+    const click = async (name) => {
+      const p = await waitFor(async () => { const s = await probe(page, name); return s && s.x !== undefined && s; },
+        { what: `${name} on the screen` });
+      await page.mouse.click(p.x, p.y);
+    };
+    await click('KaiShiBUT');
+    const played = await waitFor(async () => { const s = await probe(page); return s.kills >= 2 && s; },
+      { timeout: 30000, what: 'kills' });
+
+    await click('shezhiBT');
+    const download = page.waitForEvent('download');
+    await click('daochu');
+    const file = await download;
+    assert.equal(file.suggestedFilename(), 'save-code.txt');
+    const codeFile = join(dir, 'save-code.txt');
+    await file.saveAs(codeFile);
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    assert.match(copied, /^IDLESAVE1\./);
+    const told = await probe(page, 'shezhitishitext');
+    assert.match(told.text, /存档已下载为 save-code\.txt/);
+    assert.match(told.text, /剪贴板/);
+
+    // Back from the clipboard: the game reloads on the code's save.
+    await page.evaluate(() => navigator.clipboard.writeText('  ' + 'not a code' + '\n'));
+    await click('daorujianqieban');
+    await waitFor(async () => /存档代码/.test((await probe(page, 'shezhitishitext')).text || ''),
+      { what: 'the refusal of a foreign code' });
+    await page.evaluate((c) => navigator.clipboard.writeText(c), copied);
+    await click('daorujianqieban');
+    await waitFor(async () => (await probe(page)).frames > 0 && !(await probe(page, 'shezhimianban')).x,
+      { what: 'the game reloaded on the pasted code' });
+
+    // And from a file the player picks.
+    await click('shezhiBT');
+    const chooser = page.waitForEvent('filechooser');
+    await click('daoruwenjian');
+    await (await chooser).setFiles(codeFile);
+    const back = await waitFor(async () => { const s = await probe(page); return s.kills >= played.kills && s; },
+      { what: 'the game reloaded on the uploaded code' });
+    assert.ok(back.kills >= played.kills);
+    assert.deepEqual(problems.filter((p) => !/import refused/.test(p)), []);
+  } finally {
+    await context.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
