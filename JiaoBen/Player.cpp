@@ -33,7 +33,7 @@ float headingTo(float dx, float dy) {
     float len = std::sqrt(dx * dx + dy * dy);  // |up| is 1
     if (len < 1e-15f) return 0;
     float c = std::clamp(dy / len, -1.0f, 1.0f);
-    float angle = static_cast<float>(std::acos(static_cast<double>(c))) * eng::kRad2Deg;
+    float angle = static_cast<float>(eng::portableAcos(static_cast<double>(c))) * eng::kRad2Deg;
     // cross(up, dir).z = -dx: a target to the right turns clockwise.
     return -dx < 0 ? -angle : angle;
 }

@@ -50,7 +50,7 @@ float ShanDianXian::Arcing(float param) const {
 // 3.14, not pi: the wave does not quite close over the line.
 float ShanDianXian::Sine(float param) const {
     const float n = static_cast<float>(posList.size());
-    return _SineScaleY * std::sin(_SineScaleX * (param / n * 2 * 3.14f));
+    return _SineScaleY * eng::portableSin(_SineScaleX * (param / n * 2 * 3.14f));
 }
 
 eng::Vec3 ShanDianXian::Baidong(int /*listIndex*/) {

@@ -638,7 +638,7 @@ void buildCraft(Engine& e, GameObject& holder) {
     for (int k = 0; k < kMagicRunes; ++k) {
         float a = 2 * kPi * static_cast<float>(k) / kMagicRunes;
         float r = kMagicCircleRadius * kMagicRuneRadius;
-        GameObject& rune = child(runes, "fuwen" + std::to_string(k), {r * std::sin(a), r * std::cos(a), 0});
+        GameObject& rune = child(runes, "fuwen" + std::to_string(k), {r * eng::portableSin(a), r * eng::portableCos(a), 0});
         rune.transform().setLocalEulerAngles({0, 0, -a * eng::kRad2Deg});
         sprite(rune, Shape::Diamond, kMagicRuneSize, kMagicRuneColour, kOrderMagicCircle);
     }
@@ -673,7 +673,7 @@ void buildSpawner(Engine& e, GameObject& holder) {
     ObjectRef points[10];
     for (int i = 0; i < 10; ++i) {
         float a = 2 * kPi * static_cast<float>(i) / 10;
-        points[i] = &child(holder, names[i], {kSpawnRingX * std::sin(a), kSpawnRingY * std::cos(a), 0});
+        points[i] = &child(holder, names[i], {kSpawnRingX * eng::portableSin(a), kSpawnRingY * eng::portableCos(a), 0});
     }
 
     GameObject& spawner = e.createObject("direnshuaxin");

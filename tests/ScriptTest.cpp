@@ -289,7 +289,9 @@ TEST_F(ScriptTest, TransformsCountsAndAbsence) {
         "count-named Untagged\n"  // the hidden one is not counted, as with count
         "count-named Dup\n"
         "count-named Nobody\n");
-    EXPECT_EQ(out, "90\n135\n0\n2 3\n0.5 3\n0.5\n-2\n1\n1\n0\n2\n1\n0\n");
+    // A turn of 90 degrees is stored as a float quaternion; its angle, worked out
+    // to the nearest float, is a hair over 90.
+    EXPECT_EQ(out, "90.00001\n135\n0\n2 3\n0.5 3\n0.5\n-2\n1\n1\n0\n2\n1\n0\n");
 }
 
 struct CompareCase {

@@ -10,6 +10,24 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;
 
+// Sine, cosine and their inverses that give the same bits on every C library
+// (the C libraries' own differ in the last place, and a run of the game would
+// part from the same run elsewhere). Worked out in double precision from
+// additions, multiplications, divisions and square roots only, all of which
+// IEEE 754 fixes exactly; accurate to within an ulp of the float result.
+double portableSin(double x);
+double portableCos(double x);
+double portableAtan2(double y, double x);
+double portableAsin(double x);  // x in [-1, 1]
+double portableAcos(double x);  // x in [-1, 1]
+inline float portableSin(float x) { return static_cast<float>(portableSin(static_cast<double>(x))); }
+inline float portableCos(float x) { return static_cast<float>(portableCos(static_cast<double>(x))); }
+inline float portableAtan2(float y, float x) {
+    return static_cast<float>(portableAtan2(static_cast<double>(y), static_cast<double>(x)));
+}
+inline float portableAsin(float x) { return static_cast<float>(portableAsin(static_cast<double>(x))); }
+inline float portableAcos(float x) { return static_cast<float>(portableAcos(static_cast<double>(x))); }
+
 struct Vec2 {
     float x = 0, y = 0;
     constexpr Vec2() = default;

@@ -55,6 +55,14 @@ EM_JS(void, pageClipboardWrite, (const char* text), {
     navigator.clipboard.writeText(t).catch((e) => console.error('idleshooter: cannot copy to the clipboard: ' + e));
 });
 
+// The page-side frame timer: the game's step and the drawing of each frame, in
+// milliseconds, the last 1200 frames kept in Module.idleFrameTimes.
+EM_JS(void, pageRecordFrame, (double stepMs, double drawMs), {
+    const t = Module.idleFrameTimes || (Module.idleFrameTimes = []);
+    t.push([stepMs, drawMs]);
+    if (t.length > 1200) t.splice(0, t.length - 1200);
+});
+
 EM_JS(int, pageHasClipboard, (), { return navigator.clipboard && navigator.clipboard.writeText ? 1 : 0; });
 
 // The answer of a read or an upload goes back through idlePageText(id, ok, text).
@@ -279,6 +287,7 @@ struct Page::Impl {
         last = now;
         if (step) step(dt);
         settleTouches();
+        const double stepped = emscripten_get_now();
         if (now - lastPersist >= opt.persistSeconds) {
             lastPersist = now;
             pagePersist();
@@ -292,6 +301,7 @@ struct Page::Impl {
         renderer.render(*engine, w, h);
         const Image32& img = renderer.image();
         pagePresent(opt.canvas.c_str(), img.pixels.data(), img.width, img.height);
+        pageRecordFrame(stepped - now * 1000.0, emscripten_get_now() - stepped);
     }
 
     void end() {

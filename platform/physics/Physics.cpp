@@ -26,7 +26,7 @@ constexpr int32 kPositionIterations = 3;
 
 // The angle about z, in radians. The game only turns objects about z.
 float angleOf(Quat q) {
-    if (q.x == 0 && q.y == 0) return q.z == 0 ? 0.0f : 2.0f * std::atan2(q.z, q.w);
+    if (q.x == 0 && q.y == 0) return q.z == 0 ? 0.0f : 2.0f * portableAtan2(q.z, q.w);
     return q.eulerAngles().z * kDeg2Rad;
 }
 
