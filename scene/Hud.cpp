@@ -108,6 +108,24 @@ Node lock(Engine& e, const Node& parent, const std::string& name, Rect over, con
     return n;
 }
 
+// A lock that answers a press with `handler` (a hint of what it waits for);
+// it keeps the lock's look, pressed or not.
+Node explainingLock(Engine& e, const Node& parent, const std::string& name, Rect over, ZidanButton& zb,
+                    void (ZidanButton::*handler)()) {
+    Node n = element(e, parent, name, over);
+    auto& b = n.obj->addComponent<Button>();
+    b.color = kLockBg;
+    b.cornerRadius = kCorner;
+    b.outline = kLockEdge;
+    b.outlineWidth = kEdge;
+    b.showsPress = false;
+    Ref<ZidanButton> target(&zb);
+    b.bindInScene([target, handler] {
+        if (ZidanButton* m = target.get()) (m->*handler)();
+    });
+    return n;
+}
+
 Rect at(float x, float y, Vec2 size) { return {x, y, size.x, size.y}; }
 Rect inset(Rect r, Strip s) { return {r.x + kStripPad, r.y + r.h - s.top - s.h, r.w - 2 * kStripPad, s.h}; }
 // A rect of a row whose y is measured from the row's.
@@ -254,7 +272,7 @@ void buildBottomBar(Engine& e, const Node& canvas, ZidanButton& zb) {
     bind(captioned(e, bar, "dianjishengji", kLevelUpButton, kBlue, "升级", kFontTitle), zb,
          &ZidanButton::dianjishengji);
     // While locked it shows the seconds of its count.
-    Node lvLock = lock(e, bar, "guaiwudengjisuo", kLevelUpButton, "");
+    Node lvLock = explainingLock(e, bar, "guaiwudengjisuo", kLevelUpButton, zb, &ZidanButton::guaiwudengjisuotishi);
     label(e, lvLock, "guaiwudengjisuo_caption1", inset(kLevelUpButton, kLevelLockCaption), "升级", kFontSmall, kDim);
     zb.dengjisuotext = label(e, lvLock, "dengjisuotext", inset(kLevelUpButton, kLevelLockCount), "0", kFontTitle, kDim,
                              TextAlign::Center, true);
