@@ -55,6 +55,13 @@ inline constexpr float kDimmedTextMix = 0.65f;
 inline constexpr Color kFlashColour = Color::rgb(255, 255, 255);
 inline constexpr float kFlashMix = 0.65f;
 inline constexpr float kFlashSeconds = 0.35f;
+// A badge: something waits behind a button (free skill points, a claim).
+inline constexpr Color kBadgeBg = Color::rgb(230, 50, 50);
+inline constexpr Color kBadgeEdge = Color::rgb(255, 255, 255, 230);
+inline constexpr float kBadgeH = 50;      // a round dot for one character
+inline constexpr float kBadgeGrow = 20;   // wider by this for each more character
+inline constexpr float kBadgeInset = 8;   // from the button's top right corner
+inline constexpr float kFontBadge = 30;
 
 // ---------------------------------------------------------------- fonts
 
