@@ -49,6 +49,10 @@ public:
     int32_t ziyuanbeishu = 1;
     bool isshuangbei = false;
     int32_t zongzaixianbaoshi = 0;
+    // What this run (this scene) has won in the fight, for the death panel;
+    // not saved.
+    int32_t benjushadi = 0;
+    int32_t benjujinbi = 0;
 
     // ---- damage upgrade
     float zidanshanghaiZhuanhuan = 0;

@@ -145,6 +145,7 @@ void ZidanButton::zengjiaziyuan() {
     if (!isdirensiwang) return;
     if (isguaiwuzidongshengji) siwangshengji = eng::wrapAdd(siwangshengji, 1);
     shadishu = eng::wrapAdd(shadishu, eng::wrapAdd(jinengshaguai, 1));
+    benjushadi = eng::wrapAdd(benjushadi, eng::wrapAdd(jinengshaguai, 1));
 
     // Experience: a share of a level that shrinks with the player's level,
     // plus whole levels from high enemy levels.
@@ -194,6 +195,7 @@ void ZidanButton::zengjiaziyuan() {
         coins = eng::toIntSat(K * static_cast<float>(eng::wrapMul(M, eng::wrapAdd(base, R))));
     }
     jinbishu = eng::wrapAdd(jinbishu, coins);
+    benjujinbi = eng::wrapAdd(benjujinbi, coins);
     isdirensiwang = false;
 }
 

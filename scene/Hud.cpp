@@ -12,6 +12,7 @@
 #include "scene/GameScene.h"
 #include "scene/HudCues.h"
 #include "scene/HudTuning.h"
+#include "scene/RunRecap.h"
 #include "scene/ToastStack.h"
 #include "JiaoBen/LiXian.h"
 #include "JiaoBen/SheZhi.h"
@@ -560,6 +561,13 @@ void buildDeath(Engine& e, const Node& layer, ZidanButton& zb) {
          &ZidanButton::silebut1);
     zb.fuhuo1bt =
         captioned(e, w, "fuhuo1bt", at(kSmallRightX, kDeathButtonY, kSmallButton), kOrange, "看视频\n复活").button;
+    // The run that just ended, filled in as the panel shows.
+    auto& recap = layer.obj->addComponent<RunRecap>();
+    recap.panel = shade.obj;
+    recap.shijian = label(e, w, "sile_shijian", kDeathTime, "", kFontTitle, kText, TextAlign::Center, true);
+    recap.shadi = label(e, w, "sile_shadi", kDeathKills, "", kFontValue - 10, kKill, TextAlign::Center, true);
+    recap.jinbi = label(e, w, "sile_jinbi", kDeathCoins, "", kFontValue - 10, kGold, TextAlign::Center, true);
+    recap.tishi = label(e, w, "sile_tishi", kDeathHint, "", kFontDeathHint, kToastText);
 }
 
 // A handler of another game class bound as the scene's own listener.

@@ -290,6 +290,12 @@ inline constexpr float kOfflineRightX = kOfflineWindow.x + kOfflineWindow.w - 50
 inline constexpr float kOfflineFailedCollectX = kOfflineWindow.x + (kOfflineWindow.w - kOfflineButton.x) / 2;
 
 inline constexpr float kDeathButtonY = 900;
+// The run's figures and a hint, between the title and the buttons.
+inline constexpr Rect kDeathTime{kSmallTextX, 1195, kSmallTextW, 62};
+inline constexpr Rect kDeathKills{kSmallTextX, 1130, kSmallTextW / 2, 56};
+inline constexpr Rect kDeathCoins{kSmallTextX + kSmallTextW / 2, 1130, kSmallTextW / 2, 56};
+inline constexpr Rect kDeathHint{kSmallTextX, 1064, kSmallTextW, 56};
+inline constexpr float kFontDeathHint = 30;
 
 // ---------------------------------------------------------------- settings
 

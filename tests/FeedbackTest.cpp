@@ -5,15 +5,19 @@
 // hint after a press that changes nothing, and the boss's entrance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Script.h"
 #include "app/Session.h"
 #include "platform/draw/Image.h"
 #include "platform/render/Png.h"
+#include "platform/render/Render.h"
 #include "platform/ui/Ui.h"
 #include "tests/ToastsOnScreen.h"
 
@@ -90,4 +94,42 @@ TEST_F(FeedbackTest, AHeldButtonLooksPressedAndLettingGoRestoresIt) {
     EXPECT_LT(held, before * 85 / 100) << "darker while held";
     play("release\nframes 10\nexpect shown wuqixuanzbt = 1\n");
     EXPECT_EQ(brightness(shot(), card), before);
+}
+
+// Overrun, the death panel's middle holds the run's figures, drawn whole
+// between the title and the buttons at a phone's size and the canvas's own.
+TEST_F(FeedbackTest, TheDeathPanelsMiddleHoldsTheRunsFigures) {
+    play("set-int shadishu 1000\nload\npress KaiShiBUT\nseconds 40\nexpect shown sile = 1\n");
+    const std::string figures = play("text sile_shadi\ntext sile_jinbi\ntext sile_shijian\ntext sile_tishi\n");
+    EXPECT_EQ(figures.substr(0, figures.find("\n金币")), "杀敌 +25");
+    EXPECT_NE(figures.find("金币 +30\n坚持了19秒\n提示："), std::string::npos) << figures;
+
+    eng::Renderer r;
+    if (!r.ok()) GTEST_SKIP() << r.error();
+    const eng::Rect window = rectOf("sile_chuangkou");
+    const eng::Rect title = rectOf("sile_chuangkou_title");
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        r.render(e(), w, h);
+        const eng::CanvasFit fit = eng::CanvasFit::forWindow(w, h);
+        auto pixels = [&](const eng::Rect& c) {
+            const eng::Vec2 a = fit.toPixel({c.x, c.y + c.h}), b = fit.toPixel({c.x + c.w, c.y});
+            return std::array<float, 4>{a.x, a.y, b.x, b.y};
+        };
+        const auto win = pixels(window), top = pixels(title);
+        const auto left = pixels(rectOf("silebut1")), right = pixels(rectOf("fuhuo1bt"));
+        int found = 0;
+        for (const eng::DrawnText& d : r.drawnTexts()) {
+            const auto* l = dynamic_cast<const eng::Label*>(d.source);
+            if (!l || l->gameObject().name().rfind("sile_", 0) != 0 || l->gameObject().name() == "sile_chuangkou_title")
+                continue;
+            ++found;
+            SCOPED_TRACE(d.text);
+            EXPECT_GE(d.x0, win[0]);
+            EXPECT_LE(d.x1, win[2]);
+            EXPECT_GE(d.y0, top[3]) << "under the title";
+            EXPECT_LE(d.y1, std::min(left[1], right[1])) << "over the buttons";
+        }
+        EXPECT_EQ(found, 4);
+    }
 }
