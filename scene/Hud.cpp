@@ -677,6 +677,8 @@ void buildToasts(Engine& e, const Node& layer) {
     auto& stack = spawner.obj->addComponent<ToastStack>();
     stack.fieldBase = kToastSpawner.y;
     stack.gap = kToastGap;
+    for (const char* card : {"zaizaokuang", "zhuanshengkuang"})
+        if (GameObject* o = e.findIncludingHidden(card)) stack.besideCards.emplace_back(o);
     // Holds the newest message; stays hidden.
     Node holder = element(e, spawner, "xinxi", kToastSpawner);
     auto& l = holder.obj->addComponent<Label>();

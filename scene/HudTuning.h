@@ -147,10 +147,11 @@ inline constexpr Rect kStartButton{330, 1180, 410, 150};
 
 // ---------------------------------------------------------------- toasts
 
-// Toasts rise from here, centred over the field between the start button
-// and the row under the top bar, across the screen: the longest message (the
-// boss's reward) needs nearly the whole width on one line. Each new strip
-// lies above the one before, and above the buttons of an open window.
+// Toasts rise from here, over the field between the start button and the row
+// under the top bar, made across the screen: the longest message (the boss's
+// reward) needs nearly the whole width on one line where it has it. Beside
+// the right-hand cards a strip narrows to the field, over a window it keeps
+// off the window's content (scene/ToastStack.h).
 inline constexpr Rect kToastSpawner{40, 1345, 1000, 66};
 inline constexpr eng::Vec2 kToastSize{1000, 66};
 inline constexpr float kToastGap = 8;

@@ -133,3 +133,47 @@ TEST_F(FeedbackTest, TheDeathPanelsMiddleHoldsTheRunsFigures) {
         EXPECT_EQ(found, 4);
     }
 }
+
+// A toast that comes while a panel is open, and one already up when it
+// opens, cover none of the panel's content over their whole two seconds:
+// the weapon choice's first row, the skills' header and first row, and on
+// the main screen the re-creation card's texts.
+TEST_F(FeedbackTest, AToastOverAnOpenPanelKeepsOffItsContent) {
+    const struct {
+        const char* open;
+        std::vector<const char*> content;
+    } cases[] = {
+        {"press wuqixuanz\nframes 10\n", {"wuqixuanzbt_title", "putongwuqi", "ziyanwuqi", "ziyansuo_caption"}},
+        {"press Jineng\nframes 2\npress Jinengjiajinbi\n",
+         {"jinengmianbanwuti_chuangkou_title", "xianyoujinengdian_caption", "xianyoujinengdianTEXT",
+          "yiyongjinengdianshuText", "Jinengjiajinbi_caption", "jinengjinbidianshuText", "Jinengjiajinbi"}},
+        {"", {"zaizao_caption", "zhuanshengxianshitext", "zhuanshengtishitext", "xuyaojinbitext", "xuyaobaoshitext"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open);
+        // A refused purchase before the panel opens and one after; the window
+        // draws only after a frame, and so do we.
+        play(std::string("load\nframes 2\npress zidongbt\npress bt01\nframes 20\n") + c.open +
+             "press bt01\nframes 1\n");
+        int seen = 0;
+        for (int i = 0; i < 130; ++i) {
+            for (eng::GameObject* o : [&] {
+                     std::vector<eng::GameObject*> strips;
+                     e().forEachObject([&](eng::GameObject& t) {
+                         if (t.activeInHierarchy() && t.name() == "xinxx_di") strips.push_back(&t);
+                     });
+                     return strips;
+                 }()) {
+                ++seen;
+                const eng::Rect s = o->getComponent<eng::UiRect>()->rect();
+                for (const char* name : c.content) {
+                    const eng::Rect k = rectOf(name);
+                    EXPECT_FALSE(s.x < k.x + k.w && k.x < s.x + s.w && s.y < k.y + k.h && k.y < s.y + s.h)
+                        << name << " under a toast at frame " << i;
+                }
+            }
+            play("frames 1\n");
+        }
+        EXPECT_GT(seen, 150) << "toasts were up";
+    }
+}
