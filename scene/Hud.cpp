@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "scene/BossShow.h"
 #include "scene/GameScene.h"
 #include "scene/HudCues.h"
 #include "scene/HudTuning.h"
@@ -232,6 +233,16 @@ void buildStartButton(Engine& e, const Node& canvas, ZidanButton& zb) {
     ButtonNode b = captioned(e, canvas, "KaiShiBUT", kStartButton, kGreen, "开始游戏", kFontValue);
     bind(b, zb, &ZidanButton::kaishiBUT);
     zb.KaiShiBUT = b.node.obj;
+}
+
+// Shown by the boss as it comes; under the windows, over the field.
+void buildBossBanner(Engine& e, const Node& canvas) {
+    Node n = panel(e, canvas, "bossdengchang", kBossBanner, kBossBannerBg, false, kBossBannerEdge);
+    auto& banner = n.obj->addComponent<BossBanner>();
+    banner.face = n.obj->getComponent<Panel>();
+    banner.text = label(e, n, "bossdengchang_text", kBossBanner, "", kFontBossBanner, kBossBannerText,
+                        TextAlign::Center, true);
+    n.obj->setActive(false);
 }
 
 // An upgrade card: title, value and cost; the maxed twin takes its place.
@@ -705,6 +716,7 @@ void buildHud(Engine& e) {
     buildRightColumn(e, canvas, zb);
     buildBottomBar(e, canvas, zb);
     buildStartButton(e, canvas, zb);
+    buildBossBanner(e, canvas);
 
     // Menus, windows and toasts lie over everything, the joystick included.
     const Node layer = element(e, canvas, "chuangkouceng", canvas.abs);

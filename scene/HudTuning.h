@@ -145,6 +145,13 @@ inline constexpr Rect kRebirthButton{785, 875, 250, 115};
 
 inline constexpr Rect kStartButton{330, 1180, 410, 150};
 
+// The boss's banner, over the field above the boss and left of the cards.
+inline constexpr Rect kBossBanner{40, 1200, 700, 120};
+inline constexpr Color kBossBannerBg = Color::rgb(44, 8, 22, 230);
+inline constexpr Color kBossBannerEdge = Color::rgb(255, 120, 150);
+inline constexpr Color kBossBannerText = Color::rgb(255, 215, 225);
+inline constexpr float kFontBossBanner = 58;
+
 // ---------------------------------------------------------------- toasts
 
 // Toasts rise from here, over the field between the start button and the row
