@@ -115,7 +115,7 @@ void ZidanButton::guaiwudengjisuotishi() {
         return;
     }
     // The lock goes once its count reaches 5 seconds.
-    const int left = std::max(1, static_cast<int>(std::ceil(5.0f - time1)));
+    const int left = static_cast<int>(std::ceil(std::clamp(5.0f - time1, 1.0f, 5.0f)));
     tishi("刚升过级，" + num(left) + "秒后再升吧！");
 }
 
