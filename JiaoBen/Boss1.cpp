@@ -65,6 +65,8 @@ void Boss1::Die2() {
         zb->shadishu = eng::wrapAdd(zb->shadishu, kKillReward);
         zb->jinbishu = eng::wrapAdd(zb->jinbishu, kCoinReward);
         zb->lvbaoshi = eng::wrapAdd(zb->lvbaoshi, kGemReward);
+        zb->benjushadi = eng::wrapAdd(zb->benjushadi, kKillReward);
+        zb->benjujinbi = eng::wrapAdd(zb->benjujinbi, kCoinReward);
     }
     if (ShuaXin* s = sa.get()) s->isBoss = true;
     isbosssiwang = true;

@@ -49,6 +49,10 @@ public:
     int32_t ziyuanbeishu = 1;
     bool isshuangbei = false;
     int32_t zongzaixianbaoshi = 0;
+    // What this run (this scene) has won in the fight, for the death panel;
+    // not saved.
+    int32_t benjushadi = 0;
+    int32_t benjujinbi = 0;
 
     // ---- damage upgrade
     float zidanshanghaiZhuanhuan = 0;
@@ -242,6 +246,8 @@ public:
     void zidan05();
     void guaiwuzidongshengjibt();
     void zidan04();
+    // A press on the raise button's lock: says what keeps it locked.
+    void guaiwudengjisuotishi();
 
     // ---- kill reward (called by the dying enemy after setting isdirensiwang)
     void zengjiaziyuan();
@@ -389,6 +395,10 @@ private:
     void buyUpgradesAutomatically();
     // Shared pieces
     void toast(const std::string& text);
+    // The toast for a press that changed nothing: the same words at most once
+    // a second (of real time, so also while the shop holds the game still).
+    void tishi(const std::string& text);
+    std::vector<std::pair<std::string, double>> tishiShijian_;  // each hint's last showing
     void buyEnhancement(int32_t w);
     // Re-creations the next rebirth needs, as the rebirth label shows it.
     int32_t recreationsForRebirth() const;

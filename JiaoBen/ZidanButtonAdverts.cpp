@@ -21,6 +21,8 @@ constexpr std::pair<int32_t, void (ZidanButton::*)()> kVideoRewards[] = {
     {7, &ZidanButton::Zhenshang2000bt},       // reincarnation, 2000 kind
 };
 
+constexpr const char* kNoVideoHint = "暂时没有视频，稍后再试！";
+
 bool serviceReady() {
     ads::AdService* s = ads::AdService::current();
     return s && s->initialised();
@@ -57,15 +59,19 @@ public:
     void onLoaded(ads::RewardVideoAd&) override {}
 };
 
-// Only the verified reward counts; every other showing event is ignored.
+// Only the verified reward counts; of the other showing events only a video
+// that could not start at all is told (the press changed nothing).
 class ZidanButton::RewardVideoInteractionListener final : public ads::RewardVideoInteractionListener {
 public:
     explicit RewardVideoInteractionListener(ZidanButton* m) : example(m) {}
     eng::Ref<ZidanButton> example;
-    void onShown(ads::RewardVideoAd&) override {}
+    bool shown = false;
+    void onShown(ads::RewardVideoAd&) override { shown = true; }
     void onClosed(ads::RewardVideoAd&) override {}
     void onVideoComplete(ads::RewardVideoAd&) override {}
-    void onVideoError(ads::RewardVideoAd&) override {}
+    void onVideoError(ads::RewardVideoAd&) override {
+        if (ZidanButton* m = example.get(); m && !shown) m->tishi(kNoVideoHint);
+    }
     void onSkipped(ads::RewardVideoAd&) override {}
     void onRewardVerify(ads::RewardVideoAd&, bool, int, const std::string&, int, const ads::Message&) override {
         // A scene reloaded since the showing began has a new manager, and this one pays nothing.
@@ -127,7 +133,10 @@ eng::Routine ZidanButton::loadRewardVideoTask(bool horizontal) {
 
 void ZidanButton::PlayRewardVideoAd() {
     shangdianfanhuiBut();
-    if (!serviceReady()) return;
+    if (!serviceReady()) {
+        tishi(kNoVideoHint);
+        return;
+    }
     if (!rewardVideoAd) {
         toast("未加载好视频,无法播放!");
         return;

@@ -562,6 +562,19 @@ void ZidanButton::toast(const std::string& text) {
     if (ShuaXinXX* x = xin.get()) x->tanchuang(text);
 }
 
+void ZidanButton::tishi(const std::string& text) {
+    const double now = engine().time().unscaledTime;
+    for (auto& [said, at] : tishiShijian_) {
+        if (said != text) continue;
+        if (now - at < 1) return;
+        at = now;
+        toast(text);
+        return;
+    }
+    tishiShijian_.emplace_back(text, now);
+    toast(text);
+}
+
 ZidanButton::Handlers ZidanButton::frameHandlers() {
     return {
         {"kaishiBUT", &ZidanButton::kaishiBUT},

@@ -2,6 +2,8 @@
 // the kill reward.
 #include "JiaoBen/ZidanButton.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "JiaoBen/FaSheQi.h"
@@ -98,10 +100,23 @@ void ZidanButton::dianjishengji() {
 }
 
 void ZidanButton::zidan05() {
-    if (direndengji <= 1) return;
+    if (direndengji <= 1) {
+        tishi("已经是最低级了！");
+        return;
+    }
     direndengji -= 1;
     toast("当前怪物等级:" + num(direndengji));
     setText(direndengjiText, num(direndengji));
+}
+
+void ZidanButton::guaiwudengjisuotishi() {
+    if (isguaiwuzidongshengji) {
+        tishi("自动升怪中，先关掉自动升吧！");
+        return;
+    }
+    // The lock goes once its count reaches 5 seconds.
+    const int left = static_cast<int>(std::ceil(std::clamp(5.0f - time1, 1.0f, 5.0f)));
+    tishi("刚升过级，" + num(left) + "秒后再升吧！");
 }
 
 void ZidanButton::guaiwuzidongshengjibt() {
@@ -130,6 +145,7 @@ void ZidanButton::zengjiaziyuan() {
     if (!isdirensiwang) return;
     if (isguaiwuzidongshengji) siwangshengji = eng::wrapAdd(siwangshengji, 1);
     shadishu = eng::wrapAdd(shadishu, eng::wrapAdd(jinengshaguai, 1));
+    benjushadi = eng::wrapAdd(benjushadi, eng::wrapAdd(jinengshaguai, 1));
 
     // Experience: a share of a level that shrinks with the player's level,
     // plus whole levels from high enemy levels.
@@ -179,6 +195,7 @@ void ZidanButton::zengjiaziyuan() {
         coins = eng::toIntSat(K * static_cast<float>(eng::wrapMul(M, eng::wrapAdd(base, R))));
     }
     jinbishu = eng::wrapAdd(jinbishu, coins);
+    benjujinbi = eng::wrapAdd(benjujinbi, coins);
     isdirensiwang = false;
 }
 
@@ -192,6 +209,7 @@ ZidanButton::Handlers ZidanButton::upgradeHandlers() {
         {"dianjishengji", &ZidanButton::dianjishengji},
         {"zidan05", &ZidanButton::zidan05},
         {"guaiwuzidongshengjibt", &ZidanButton::guaiwuzidongshengjibt},
+        {"guaiwudengjisuotishi", &ZidanButton::guaiwudengjisuotishi},
         {"zidan04", &ZidanButton::zidan04},
         {"zengjiaziyuan", &ZidanButton::zengjiaziyuan},
     };

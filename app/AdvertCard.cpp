@@ -149,6 +149,9 @@ void hide(eng::Engine& e, const char* name) {
 
 void presentAdverts(eng::Engine& e, const ads::SimulatedAds::Screen& s) {
     using Card = ads::SimulatedAds::Screen::Card;
+    // The game stands still under a video, from the frame the card covers it
+    // to the frame it goes (which pays): nothing spawns, hits or ticks meanwhile.
+    e.time().held = s.card == Card::Video;
     if (s.card == Card::Video)
         showVideo(e, s);
     else

@@ -24,7 +24,8 @@ inline constexpr const char* kAdvertBannerDownload = "AdvertBannerDownload";
 inline constexpr const char* kAdvertBannerClose = "AdvertBannerClose";
 
 // Brings the UI in line with what the network shows; the buttons tell the
-// installed SimulatedAds what the player pressed.
+// installed SimulatedAds what the player pressed. The game's time is held
+// while a video card is up.
 void presentAdverts(eng::Engine& e, const ads::SimulatedAds::Screen& screen);
 
 }  // namespace app

@@ -9,9 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "scene/BossShow.h"
 #include "scene/GameScene.h"
 #include "scene/HudCues.h"
 #include "scene/HudTuning.h"
+#include "scene/RunRecap.h"
 #include "scene/ToastStack.h"
 #include "JiaoBen/LiXian.h"
 #include "JiaoBen/SheZhi.h"
@@ -105,6 +107,24 @@ Node lock(Engine& e, const Node& parent, const std::string& name, Rect over, con
           float size = kFontTiny) {
     Node n = panel(e, parent, name, over, kLockBg, true, kLockEdge);
     label(e, n, name + "_caption", {over.x + kLockCaptionPad, over.y, over.w - 2 * kLockCaptionPad, over.h}, why, size, kDim);
+    return n;
+}
+
+// A lock that answers a press with `handler` (a hint of what it waits for);
+// it keeps the lock's look, pressed or not.
+Node explainingLock(Engine& e, const Node& parent, const std::string& name, Rect over, ZidanButton& zb,
+                    void (ZidanButton::*handler)()) {
+    Node n = element(e, parent, name, over);
+    auto& b = n.obj->addComponent<Button>();
+    b.color = kLockBg;
+    b.cornerRadius = kCorner;
+    b.outline = kLockEdge;
+    b.outlineWidth = kEdge;
+    b.showsPress = false;
+    Ref<ZidanButton> target(&zb);
+    b.bindInScene([target, handler] {
+        if (ZidanButton* m = target.get()) (m->*handler)();
+    });
     return n;
 }
 
@@ -215,6 +235,16 @@ void buildStartButton(Engine& e, const Node& canvas, ZidanButton& zb) {
     zb.KaiShiBUT = b.node.obj;
 }
 
+// Shown by the boss as it comes; under the windows, over the field.
+void buildBossBanner(Engine& e, const Node& canvas) {
+    Node n = panel(e, canvas, "bossdengchang", kBossBanner, kBossBannerBg, false, kBossBannerEdge);
+    auto& banner = n.obj->addComponent<BossBanner>();
+    banner.face = n.obj->getComponent<Panel>();
+    banner.text = label(e, n, "bossdengchang_text", kBossBanner, "", kFontBossBanner, kBossBannerText,
+                        TextAlign::Center, true);
+    n.obj->setActive(false);
+}
+
 // An upgrade card: title, value and cost; the maxed twin takes its place.
 ObjectRef upgradeCard(Engine& e, const Node& bar, ZidanButton& zb, const char* name, Rect r, const char* title,
                  Ref<Label>& value, const char* valueName, const char* valueText, Ref<Label>& cost,
@@ -254,7 +284,7 @@ void buildBottomBar(Engine& e, const Node& canvas, ZidanButton& zb) {
     bind(captioned(e, bar, "dianjishengji", kLevelUpButton, kBlue, "升级", kFontTitle), zb,
          &ZidanButton::dianjishengji);
     // While locked it shows the seconds of its count.
-    Node lvLock = lock(e, bar, "guaiwudengjisuo", kLevelUpButton, "");
+    Node lvLock = explainingLock(e, bar, "guaiwudengjisuo", kLevelUpButton, zb, &ZidanButton::guaiwudengjisuotishi);
     label(e, lvLock, "guaiwudengjisuo_caption1", inset(kLevelUpButton, kLevelLockCaption), "升级", kFontSmall, kDim);
     zb.dengjisuotext = label(e, lvLock, "dengjisuotext", inset(kLevelUpButton, kLevelLockCount), "0", kFontTitle, kDim,
                              TextAlign::Center, true);
@@ -542,6 +572,13 @@ void buildDeath(Engine& e, const Node& layer, ZidanButton& zb) {
          &ZidanButton::silebut1);
     zb.fuhuo1bt =
         captioned(e, w, "fuhuo1bt", at(kSmallRightX, kDeathButtonY, kSmallButton), kOrange, "看视频\n复活").button;
+    // The run that just ended, filled in as the panel shows.
+    auto& recap = layer.obj->addComponent<RunRecap>();
+    recap.panel = shade.obj;
+    recap.shijian = label(e, w, "sile_shijian", kDeathTime, "", kFontTitle, kText, TextAlign::Center, true);
+    recap.shadi = label(e, w, "sile_shadi", kDeathKills, "", kFontValue - 10, kKill, TextAlign::Center, true);
+    recap.jinbi = label(e, w, "sile_jinbi", kDeathCoins, "", kFontValue - 10, kGold, TextAlign::Center, true);
+    recap.tishi = label(e, w, "sile_tishi", kDeathHint, "", kFontDeathHint, kToastText);
 }
 
 // A handler of another game class bound as the scene's own listener.
@@ -651,6 +688,8 @@ void buildToasts(Engine& e, const Node& layer) {
     auto& stack = spawner.obj->addComponent<ToastStack>();
     stack.fieldBase = kToastSpawner.y;
     stack.gap = kToastGap;
+    for (const char* card : {"zaizaokuang", "zhuanshengkuang"})
+        if (GameObject* o = e.findIncludingHidden(card)) stack.besideCards.emplace_back(o);
     // Holds the newest message; stays hidden.
     Node holder = element(e, spawner, "xinxi", kToastSpawner);
     auto& l = holder.obj->addComponent<Label>();
@@ -677,6 +716,7 @@ void buildHud(Engine& e) {
     buildRightColumn(e, canvas, zb);
     buildBottomBar(e, canvas, zb);
     buildStartButton(e, canvas, zb);
+    buildBossBanner(e, canvas);
 
     // Menus, windows and toasts lie over everything, the joystick included.
     const Node layer = element(e, canvas, "chuangkouceng", canvas.abs);

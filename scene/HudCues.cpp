@@ -1,6 +1,7 @@
 #include "scene/HudCues.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "JiaoBen/FaSheQi.h"
@@ -28,6 +29,16 @@ void collectLabels(eng::GameObject& o, std::vector<std::pair<eng::Ref<eng::Label
 }
 
 ZidanButton* manager() { return ZidanButton::zidanbuttondanli(); }
+
+// The supporter video can be watched again: its cooldown is over (its lock
+// is gone) and there are videos to watch.
+bool supporterClaimWaiting(const ZidanButton& zb) {
+    const ads::AdService* s = ads::AdService::current();
+    return zb.time6 < 0 && s && s->initialised();
+}
+
+// A watched supporter video opened the magic circle, not yet claimed.
+bool magicCircleClaimWaiting(const ZidanButton& zb) { return zb.guankancishu >= 1 && zb.isLingquMofazhen < 1; }
 
 }  // namespace
 
@@ -83,6 +94,45 @@ void HudCues::paint(Look& l) {
             lb->color = l.dimmed ? mix(colour, hud::kDimmedText, hud::kDimmedTextMix) : colour;
 }
 
+void HudCues::addBadge(eng::GameObject& button, std::function<std::string()> mark) {
+    eng::Engine& e = button.engine();
+    if (!button.getComponent<eng::UiRect>()) return;
+    eng::GameObject& b = eng::createUiObject(e, button.name() + "_jiaobiao", &button,
+                                             {-hud::kBadgeInset, -hud::kBadgeInset}, {hud::kBadgeH, hud::kBadgeH},
+                                             {1, 1});
+    auto& face = b.addComponent<eng::Panel>();
+    face.color = hud::kBadgeBg;
+    face.cornerRadius = hud::kBadgeH / 2;
+    face.outline = hud::kBadgeEdge;
+    face.outlineWidth = hud::kEdge;
+    face.raycastTarget = false;  // the press is the button's
+    eng::GameObject& t = eng::createUiObject(e, button.name() + "_jiaobiao_text", &b, {0, 0},
+                                             {hud::kBadgeH, hud::kBadgeH}, {0.5f, 0.5f});
+    auto& l = t.addComponent<eng::Label>();
+    l.fontSize = hud::kFontBadge;
+    l.color = hud::kText;
+    l.bold = true;
+    b.setActive(false);
+    badges_.push_back({&b, &l, std::move(mark)});
+}
+
+void HudCues::updateBadges() {
+    badges_.erase(std::remove_if(badges_.begin(), badges_.end(), [](const Badge& b) { return !b.obj; }),
+                  badges_.end());
+    for (Badge& b : badges_) {
+        const std::string m = b.mark ? b.mark() : std::string();
+        b.obj->setActive(!m.empty());
+        if (m.empty()) continue;
+        eng::Label* l = b.label.get();
+        if (!l || l->text == m) continue;
+        l->text = m;
+        // A pill as wide as its mark: a round dot for one character.
+        const float w = hud::kBadgeH + hud::kBadgeGrow * static_cast<float>(std::max<size_t>(m.size(), 1) - 1);
+        if (auto* r = b.obj->getComponent<eng::UiRect>()) r->size.x = w;
+        if (auto* r = l->gameObject().getComponent<eng::UiRect>()) r->size.x = w;
+    }
+}
+
 void HudCues::onUpdate() {
     const float dt = engine().time().unscaledDeltaTime;
     looks_.erase(std::remove_if(looks_.begin(), looks_.end(), [](const Look& l) { return !l.obj; }), looks_.end());
@@ -91,6 +141,7 @@ void HudCues::onUpdate() {
         l.flash = std::max(0.0f, l.flash - dt);
         paint(l);
     }
+    updateBadges();
     warnHitPoints();
 }
 
@@ -150,6 +201,31 @@ void wireCues(eng::Engine& e) {
     priced("mailiaojibt", [](const ZidanButton& zb) { return zb.lvbaoshi >= ZidanButton::kWingmanPrice; });
     priced("qianghualiaojibt", [](const ZidanButton& zb) { return zb.lvbaoshi >= ZidanButton::kWingmanUpgradePrice; });
     priced("mai1_bt", [](const ZidanButton& zb) { return zb.shadishu >= ZidanButton::kKillsPerLifeSteal; });
+
+    // Badges: free skill points while a skill can take one, and the claims
+    // waiting in the shop, on the shop's button too.
+    auto badge = [&](const char* name, std::function<std::string(const ZidanButton&)> mark) {
+        if (eng::GameObject* b = e.findIncludingHidden(name))
+            cues.addBadge(*b, [mark] {
+                const ZidanButton* zb = manager();
+                return zb ? mark(*zb) : std::string();
+            });
+    };
+    badge("Jineng", [](const ZidanButton& zb) {
+        const int64_t free = int64_t{zb.zongJinengdian} - zb.yiyongJinengdian;
+        bool room = false;
+        for (const SkillRule& r : kSkillRules) room = room || zb.*r.points < r.maxPoints;
+        if (free <= 0 || !room) return std::string();
+        return free > 99 ? std::string("99+") : std::to_string(free);
+    });
+    badge("loadRewardVideoVerticalButton",
+          [](const ZidanButton& zb) { return supporterClaimWaiting(zb) ? std::string("!") : std::string(); });
+    badge("mofazhenlingqubt",
+          [](const ZidanButton& zb) { return magicCircleClaimWaiting(zb) ? std::string("!") : std::string(); });
+    badge("shangdianbut", [](const ZidanButton& zb) {
+        const bool waiting = supporterClaimWaiting(zb) || magicCircleClaimWaiting(zb);
+        return zb.shangdian && waiting ? std::string("!") : std::string();
+    });
 }
 
 }  // namespace scene

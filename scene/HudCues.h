@@ -1,11 +1,13 @@
 // Cues on the HUD that change nothing in the game: a button whose price
 // cannot be paid now is dimmed, a click that spent coins, gems, kills or
-// skill points flashes its card, and the craft's hit points turn red when
-// they run low.
+// skill points flashes its card, a badge on a button tells of something
+// waiting behind it (free skill points, a claim), and the craft's hit points
+// turn red when they run low.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -32,10 +34,21 @@ public:
     void flash(eng::GameObject& button);
     bool dimmed(const eng::GameObject& button) const;
     float flashing(const eng::GameObject& button) const;  // 0 when not, up to 1
+    // A red badge in the top right corner of `button`, named "<button>_jiaobiao",
+    // shown while `mark` says something ("3", "!"), hidden while it is empty.
+    void addBadge(eng::GameObject& button, std::function<std::string()> mark);
 
     void onUpdate() override;
 
 private:
+    struct Badge {
+        eng::ObjectRef obj;
+        eng::Ref<eng::Label> label;
+        std::function<std::string()> mark;
+    };
+    std::vector<Badge> badges_;
+    void updateBadges();
+
     struct Look {
         eng::ObjectRef obj;
         eng::Color panel;

@@ -55,6 +55,13 @@ inline constexpr float kDimmedTextMix = 0.65f;
 inline constexpr Color kFlashColour = Color::rgb(255, 255, 255);
 inline constexpr float kFlashMix = 0.65f;
 inline constexpr float kFlashSeconds = 0.35f;
+// A badge: something waits behind a button (free skill points, a claim).
+inline constexpr Color kBadgeBg = Color::rgb(230, 50, 50);
+inline constexpr Color kBadgeEdge = Color::rgb(255, 255, 255, 230);
+inline constexpr float kBadgeH = 50;      // a round dot for one character
+inline constexpr float kBadgeGrow = 20;   // wider by this for each more character
+inline constexpr float kBadgeInset = 8;   // from the button's top right corner
+inline constexpr float kFontBadge = 30;
 
 // ---------------------------------------------------------------- fonts
 
@@ -138,12 +145,20 @@ inline constexpr Rect kRebirthButton{785, 875, 250, 115};
 
 inline constexpr Rect kStartButton{330, 1180, 410, 150};
 
+// The boss's banner, over the field above the boss and left of the cards.
+inline constexpr Rect kBossBanner{40, 1200, 700, 120};
+inline constexpr Color kBossBannerBg = Color::rgb(44, 8, 22, 230);
+inline constexpr Color kBossBannerEdge = Color::rgb(255, 120, 150);
+inline constexpr Color kBossBannerText = Color::rgb(255, 215, 225);
+inline constexpr float kFontBossBanner = 58;
+
 // ---------------------------------------------------------------- toasts
 
-// Toasts rise from here, centred over the field between the start button
-// and the row under the top bar, across the screen: the longest message (the
-// boss's reward) needs nearly the whole width on one line. Each new strip
-// lies above the one before, and above the buttons of an open window.
+// Toasts rise from here, over the field between the start button and the row
+// under the top bar, made across the screen: the longest message (the boss's
+// reward) needs nearly the whole width on one line where it has it. Beside
+// the right-hand cards a strip narrows to the field, over a window it keeps
+// off the window's content (scene/ToastStack.h).
 inline constexpr Rect kToastSpawner{40, 1345, 1000, 66};
 inline constexpr eng::Vec2 kToastSize{1000, 66};
 inline constexpr float kToastGap = 8;
@@ -283,6 +298,12 @@ inline constexpr float kOfflineRightX = kOfflineWindow.x + kOfflineWindow.w - 50
 inline constexpr float kOfflineFailedCollectX = kOfflineWindow.x + (kOfflineWindow.w - kOfflineButton.x) / 2;
 
 inline constexpr float kDeathButtonY = 900;
+// The run's figures and a hint, between the title and the buttons.
+inline constexpr Rect kDeathTime{kSmallTextX, 1195, kSmallTextW, 62};
+inline constexpr Rect kDeathKills{kSmallTextX, 1130, kSmallTextW / 2, 56};
+inline constexpr Rect kDeathCoins{kSmallTextX + kSmallTextW / 2, 1130, kSmallTextW / 2, 56};
+inline constexpr Rect kDeathHint{kSmallTextX, 1064, kSmallTextW, 56};
+inline constexpr float kFontDeathHint = 30;
 
 // ---------------------------------------------------------------- settings
 

@@ -4,6 +4,7 @@
 // template the field spawns (shots, blasts, effects, damage numbers, gems),
 // and the joystick under "Canvas". Sizes, places and colours are in
 // WorldTuning.h.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -30,6 +31,7 @@
 #include "JiaoBen/Zhujixuanzhuan.h"
 #include "JiaoBen/ZidongXiaoshi.h"
 #include "JiaoBen/Ziyanwuqi.h"
+#include "scene/BossShow.h"
 #include "scene/GameScene.h"
 #include "JiaoBen/LvBaoShi.h"
 #include "platform/physics/Physics.h"
@@ -72,7 +74,8 @@ class GrowAndFade : public Component {
 public:
     float seconds = 0.3f;
     float from = 1, to = 1;
-    void onStart() override {
+    // At once, so its first drawing is already its start.
+    void onCreate() override {
         if (auto* s = gameObject().getComponent<SpriteRenderer>()) alpha_ = s->color.a;
         apply();
     }
@@ -91,6 +94,92 @@ private:
         transform().localScale = {s, s, 1};
         if (auto* r = gameObject().getComponent<SpriteRenderer>()) r->color.a = alpha_ * (1 - k * k);
     }
+};
+
+// Flies from its place to `to` (local), slowing, and fades out over `seconds`.
+class FlyOut : public Component {
+public:
+    Vec3 to;
+    float seconds = 0.5f;
+    void onCreate() override {
+        from_ = transform().localPosition;
+        if (auto* s = gameObject().getComponent<SpriteRenderer>()) alpha_ = s->color.a;
+        apply();
+    }
+    void onUpdate() override {
+        age_ += engine().time().deltaTime;
+        apply();
+    }
+
+private:
+    void apply() {
+        const float k = seconds > 0 ? std::min(age_ / seconds, 1.0f) : 1.0f;
+        const float eased = 1 - (1 - k) * (1 - k);
+        transform().localPosition = from_ + (to - from_) * eased;
+        if (auto* s = gameObject().getComponent<SpriteRenderer>()) s->color.a = alpha_ * (1 - k);
+    }
+    Vec3 from_;
+    float age_ = 0;
+    float alpha_ = 1;
+};
+
+// A damage number fades as it nears the craft, so the craft shows through
+// a struck crowd; gone within kPopupClearRadius, whole beyond kPopupWholeRadius.
+class FadeNearCraft : public Component {
+public:
+    void onCreate() override {
+        if (auto* t = gameObject().getComponent<WorldText>()) colour_ = t->color, edge_ = t->outline;
+        apply();
+    }
+    void onUpdate() override { apply(); }
+
+private:
+    void apply() {
+        auto* t = gameObject().getComponent<WorldText>();
+        const Player* p = Player::player();
+        if (!t || !p) return;
+        const Vec3 a = transform().position(), b = p->transform().position();
+        const float d = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+        const float k = std::clamp((d - kPopupClearRadius) / (kPopupWholeRadius - kPopupClearRadius), 0.0f, 1.0f);
+        t->color.a = colour_.a * k;
+        t->outline.a = edge_.a * k;
+        t->enabled = k > 0;
+    }
+    Color colour_, edge_;
+};
+
+// The craft's hull flashes when its hit points drop, at most every
+// kCraftFlashEvery seconds of game time, and its dark rim glows red with it.
+class CraftHitFlash : public Component {
+public:
+    Ref<SpriteRenderer> hull, rim;
+    void onStart() override {
+        if (const Player* p = gameObject().getComponent<Player>()) last_ = p->playHp;
+        if (SpriteRenderer* h = hull.get()) hullColour_ = h->color;
+        if (SpriteRenderer* r = rim.get()) rimColour_ = r->color;
+    }
+    void onUpdate() override {
+        const Player* p = gameObject().getComponent<Player>();
+        if (!p) return;
+        const float dt = engine().time().deltaTime;
+        since_ += dt;
+        left_ = std::max(0.0f, left_ - dt);
+        if (p->playHp < last_ && since_ >= kCraftFlashEvery) {
+            left_ = kCraftFlashSeconds;
+            since_ = 0;
+        }
+        last_ = p->playHp;
+        const bool on = left_ > 0;
+        if (SpriteRenderer* h = hull.get()) h->color = on ? kCraftFlashColour : hullColour_;
+        if (SpriteRenderer* r = rim.get())
+            r->color = on ? Color{kCraftFlashColour.r, kCraftFlashColour.g, kCraftFlashColour.b, 0.8f} : rimColour_;
+    }
+    bool flashing() const { return left_ > 0; }
+
+private:
+    int32_t last_ = 0;
+    float since_ = kCraftFlashEvery, left_ = 0;
+    Color hullColour_, rimColour_;
 };
 
 // Removes its object a fixed time after its start.
@@ -183,7 +272,10 @@ Template popupTemplate() {
         text.color = kPopupColour;
         text.outline = kPopupEdge;
         text.sortingOrder = kOrderText;
+        // Where numbers of a struck crowd overlap, only the front one is read.
+        text.declutter = true;
         root.addComponent<Direnkouxuetanchuang>().quxuetext = &text;
+        root.addComponent<FadeNearCraft>();
     });
 }
 
@@ -275,10 +367,45 @@ Template bossHitTemplate() {
     });
 }
 
+// The boss's defeat where it died: a flash, two rings spreading at their own
+// pace and shards flying out, all fading; its end removes it, as the
+// enemies' explosions are removed.
+Template bossBurstTemplate() {
+    return Template("boss1_boom", [](GameObject& root) {
+        auto grow = [](GameObject& o, float seconds, float from, float to) {
+            auto& g = o.addComponent<GrowAndFade>();
+            g.seconds = seconds;
+            g.from = from;
+            g.to = to;
+        };
+        GameObject& flash = child(root, "shan", {});
+        sprite(flash, Shape::Circle, {kBossBurstSize * 0.6f, kBossBurstSize * 0.6f}, kBossBurstFlash, kOrderEffect + 2);
+        grow(flash, kBossBurstSeconds * 0.4f, 0.4f, 1.5f);
+        GameObject& outer = child(root, "huan0", {});
+        sprite(outer, Shape::Ring, {kBossBurstSize, kBossBurstSize}, kBossEdge, kOrderEffect + 1).ringWidth = 14;
+        grow(outer, kBossBurstSeconds * 0.7f, 0.3f, 1.7f);
+        GameObject& inner = child(root, "huan1", {});
+        sprite(inner, Shape::Ring, {kBossBurstSize * 0.7f, kBossBurstSize * 0.7f}, kBossBurstGold, kOrderEffect + 1)
+            .ringWidth = 8;
+        grow(inner, kBossBurstSeconds, 0.2f, 2.0f);
+        for (int k = 0; k < kBossShards; ++k) {
+            const float a = 2 * kPi * static_cast<float>(k) / kBossShards;
+            const Vec3 dir{std::sin(a), std::cos(a), 0};
+            GameObject& shard = child(root, "sui" + std::to_string(k), dir * (kBossRadius * 0.5f));
+            shard.transform().setLocalEulerAngles({0, 0, -a * eng::kRad2Deg});
+            sprite(shard, Shape::Diamond, kBossShardSize, k % 2 ? kBossBurstGold : kBossEdge, kOrderEffect + 1);
+            auto& fly = shard.addComponent<FlyOut>();
+            fly.to = dir * kBossShardReach;
+            fly.seconds = kBossBurstSeconds;
+        }
+        root.addComponent<Boom>().invoke("Pohuai", kBossBurstSeconds);
+    });
+}
+
 // Tagged as an enemy: the craft senses it, turns to it and fires at it, and
 // touching it also costs the craft the enemies' contact damage.
 Template bossTemplate() {
-    Template boom = effectTemplate("boss1_boom", kBossEdge, kBossBoomSize);
+    Template boom = bossBurstTemplate();
     Template hit = bossHitTemplate();
     return Template("boss1", [boom, hit](GameObject& root) {
         root.setTag("diren");
@@ -308,6 +435,9 @@ Template bossTemplate() {
         b.boom = boom;
         b.boss1zhongdan = hit;
         b.pengzhuangjuli = kBossTouchRadius + kCraftBodyRadius;
+        auto& entrance = root.addComponent<BossEntrance>();  // after Boss1, which reads its level
+        entrance.seconds = kBossEntranceSeconds;
+        entrance.from = kBossEntranceFrom;
     });
 }
 
@@ -556,8 +686,13 @@ void buildCraft(Engine& e, GameObject& holder) {
     auto& sense = craft.addComponent<CircleCollider2D>();
     sense.radius = kCraftSenseRadius;
     sense.isTrigger = true;
-    sprite(craft, Shape::Triangle, kCraftSize, kCraftColour, kOrderCraft, kCraftEdge, 3);
+    auto& hull = sprite(craft, Shape::Triangle, kCraftSize, kCraftColour, kOrderCraft, kCraftEdge, kCraftEdgeWidth);
+    GameObject& rimObj = child(craft, "lunkuo", {});
+    auto& rim = sprite(rimObj, Shape::Triangle, kCraftSize * kCraftRimScale, kCraftRimColour, kOrderCraft - 2);
     auto& player = craft.addComponent<Player>();
+    auto& flash = craft.addComponent<CraftHitFlash>();
+    flash.hull = &hull;
+    flash.rim = &rim;
     auto& move = craft.addComponent<PlayYiDong>();
     move.yidongsudu = kCraftMoveSpeed;
     move.shuaguaidian = &holder;

@@ -46,6 +46,21 @@ inline constexpr Color kSenseRingColour = Color::rgb(90, 210, 255, 40);
 inline constexpr float kSenseRingWidth = 3;
 inline constexpr eng::Vec3 kMuzzle{0, 46, 0};      // "paokou", the main launcher
 
+// A dark rim round the hull under its bright edge, so the craft reads over
+// red, purple and amber crowds alike; a hit flashes the hull, at most every
+// kCraftFlashEvery seconds, so a craft under a crowd blinks.
+inline constexpr float kCraftEdgeWidth = 4;
+inline constexpr float kCraftRimScale = 1.32f;     // the rim: the hull's triangle, this much larger
+inline constexpr Color kCraftRimColour = Color::rgb(4, 8, 16, 235);
+inline constexpr Color kCraftFlashColour = Color::rgb(255, 120, 110);
+inline constexpr float kCraftFlashSeconds = 0.12f;
+inline constexpr float kCraftFlashEvery = 0.3f;
+
+// Damage numbers near the craft fade out, so that the craft shows through a
+// struck crowd: clear within the first radius, whole beyond the second.
+inline constexpr float kPopupClearRadius = 70;
+inline constexpr float kPopupWholeRadius = 150;
+
 // The craft's hit-point bar, under it, kept upright.
 inline constexpr eng::Vec3 kCraftBarAt{0, -64, 0};
 inline constexpr Vec2 kCraftBarTrack{156, 22};     // the full bar is 1.5 x 100 by 0.17 x 100
@@ -179,9 +194,19 @@ inline constexpr float kBossBarAbove = 22;
 inline constexpr Color kBossBarColour = Color::rgb(255, 60, 90);
 inline constexpr float kBossLabelAbove = 28;
 inline constexpr float kBossLabelSize = 32;
-inline constexpr float kBossBoomSize = 280;
 inline constexpr float kBossHitSeconds = 0.2f;     // the hit flash, as long as its own lifetime
 inline constexpr Color kBossHitColour = Color::rgb(255, 230, 160, 200);
+// Its entrance: the body grows and fades in.
+inline constexpr float kBossEntranceSeconds = 0.6f;
+inline constexpr float kBossEntranceFrom = 0.25f;  // of its size at the start
+// Its defeat: a flash, two rings and shards flying out where it died.
+inline constexpr float kBossBurstSeconds = 0.9f;
+inline constexpr float kBossBurstSize = 300;
+inline constexpr Color kBossBurstFlash = Color::rgb(255, 250, 230, 240);
+inline constexpr Color kBossBurstGold = Color::rgb(255, 210, 90, 220);
+inline constexpr int kBossShards = 12;
+inline constexpr float kBossShardReach = 260;      // how far a shard flies
+inline constexpr Vec2 kBossShardSize{18, 34};
 
 // ---------------------------------------------------------------- projectiles
 

@@ -154,7 +154,7 @@ TEST_F(AdvertTest, TheLastButtonPressedChoosesTheReward) {
     EXPECT_EQ(sim.rewardsVerified(), 1);
 }
 
-TEST_F(AdvertTest, APressBeforeTheFirstLoadToastsAndOneWhileNotInitialisedOnlyClosesThePanels) {
+TEST_F(AdvertTest, APressBeforeTheFirstLoadToastsAndOneWhileNotInitialisedClosesThePanelsWithAHint) {
     load();
     zb->rewardVideoAd.reset();  // the network is ready, the first load not stored yet
     press("chongzhijinengbt");
@@ -174,7 +174,7 @@ TEST_F(AdvertTest, APressBeforeTheFirstLoadToastsAndOneWhileNotInitialisedOnlyCl
     frames(2);
     EXPECT_FALSE(zb->goumai->activeSelf());
     EXPECT_EQ(e.time().timeScale, 1);
-    EXPECT_TRUE(toasts().empty());
+    EXPECT_EQ(toasts(), std::vector<std::string>{"暂时没有视频，稍后再试！"});
     EXPECT_FALSE(off.videoShowing());
 }
 
@@ -188,7 +188,7 @@ TEST_F(AdvertTest, WithoutSettingsTheGamePlaysOnWithNoVideos) {
     EXPECT_FALSE(sim.initialised());
     press("chongzhijinengbt");
     frames(1);
-    EXPECT_TRUE(toasts().empty());
+    EXPECT_EQ(toasts(), std::vector<std::string>{"暂时没有视频，稍后再试！"});
 }
 
 // A network that reports two verified rewards for one showing: the game pays

@@ -3,9 +3,12 @@
 // starts with, and reload it; a save holding a dead craft opens on the panel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "scene/RunRecap.h"
 #include "tests/CombatFixture.h"
 #include "platform/ui/Ui.h"
 
@@ -147,4 +150,50 @@ TEST_F(DeadSaveTest, ASaveWithADeadCraftOpensOnTheDeathPanelAndRestartsFromIt) {
     EXPECT_EQ(player->playHp, 1);
     EXPECT_EQ(press("KaiShiBUT"), e.find("KaiShiBUT"));
     EXPECT_TRUE(spawner->isBoss);
+}
+
+// The panel's middle: the run's length, what it won and one hint, fixed at
+// the death. The hint is the cheapest coin upgrade the coins pay for, else a
+// free skill point, else what opens next, else how far the coins fall short.
+TEST_F(DeathPanelTest, ItsMiddleTellsTheRunAndOneHint) {
+    press("KaiShiBUT");
+    frames(120);
+    zb->benjushadi = 12;
+    zb->benjujinbi = 345;
+    kill();
+    frames(1);
+    auto said = [&](const char* name) { return e.find(name)->getComponent<eng::Label>()->text; };
+    EXPECT_EQ(said("sile_shijian"), "坚持了2秒");
+    EXPECT_EQ(said("sile_shadi"), "杀敌 +12");
+    EXPECT_EQ(said("sile_jinbi"), "金币 +345");
+    zb->benjushadi = 99;
+    frames(30);
+    EXPECT_EQ(said("sile_shadi"), "杀敌 +12") << "fixed while the panel stays";
+
+    const struct {
+        int32_t coins, points, kills;
+        bool recreationLocked;
+        const char* hint;
+    } cases[] = {
+        {100, 3, 0, true, "提示：攻击只要4金币，快去升级吧！"},
+        {1, 3, 0, true, "提示：还有3个技能点，去技能加点吧！"},
+        {1, 0, 3, true, "提示：再杀敌7个就能开商店！"},
+        {1, 0, 50, true, "提示：打败10级怪物就能再造！"},
+        {1, 0, 50, false, "提示：攻击还差3金币就能升级！"},
+    };
+    for (const auto& c : cases) {
+        zb->jinbishu = c.coins;
+        zb->zongJinengdian = c.points;
+        zb->yiyongJinengdian = 0;
+        zb->shadishu = c.kills;
+        zb->zidanshanghaihuafei = 4;
+        zb->direndengji = 5;
+        zb->zhuanshengsuo->setActive(c.recreationLocked);
+        EXPECT_EQ(scene::RunRecap::hint(*zb), c.hint);
+    }
+
+    const std::pair<double, const char*> lengths[] = {
+        {0, "坚持了0秒"},       {59.9, "坚持了59秒"},         {125, "坚持了2分05秒"},
+        {3725, "坚持了1小时02分"}, {std::nan(""), "坚持了0秒"}, {-4, "坚持了0秒"}};
+    for (const auto& [s, text] : lengths) EXPECT_EQ(scene::RunRecap::lasted(s), text) << s;
 }

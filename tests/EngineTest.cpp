@@ -223,6 +223,29 @@ TEST_F(EngineTest, TimeScaleZeroStopsScaledTimeButNotUnscaled) {
     EXPECT_FALSE(ref);
 }
 
+// A hold stops scaled time as a time scale of 0 does, and a time scale set
+// while it holds (a handler restoring the game's speed) waits until it lifts.
+TEST_F(EngineTest, HeldTimeStandsStillWhateverTheTimeScale) {
+    GameObject& o = e.createObject("o");
+    auto& rec = o.addComponent<Recorder>();
+    rec.invoke("bump", 0.1f);
+    frames(1);
+    const int steps = rec.fixedUpdates;
+    const double scaled = e.time().time;
+    e.time().held = true;
+    e.time().timeScale = 2;
+    frames(120);
+    EXPECT_EQ(rec.fixedUpdates, steps);
+    EXPECT_EQ(rec.bumps, 0);
+    EXPECT_EQ(e.time().time, scaled);
+    EXPECT_FLOAT_EQ(e.time().deltaTime, 0);
+    EXPECT_FLOAT_EQ(e.time().unscaledDeltaTime, 1.0f / 60);
+    e.time().held = false;
+    frames(6);
+    EXPECT_EQ(rec.bumps, 1);
+    EXPECT_NEAR(e.time().time - scaled, 0.2, 1e-4) << "the scale set meanwhile holds from here";
+}
+
 struct StepCase {
     float dt;
     int frames;

@@ -366,10 +366,12 @@ TEST_F(HudLayoutTest, LockCaptionsAndPricesAgreeWithTheRulesThatDecideThem) {
     }
 }
 
-// Toasts read as a stack: centred over the field, each new strip wholly
-// above the one before, also when several come in one frame, and none over
-// the buttons of an open window.
-TEST_F(HudLayoutTest, ToastsStackCentredWithoutOverlapAndClearOfAnOpenWindowsButtons) {
+// Toasts read as a stack: each new strip wholly above the one before, also
+// when several come in one frame. Over the field they keep left of the cards
+// beside it (the re-creation card's text stays readable) for their whole
+// rise; over an open window they are centred and cover none of its content,
+// its title and buttons included.
+TEST_F(HudLayoutTest, ToastsStackClearOfTheCardsAndOfAnOpenWindowsContent) {
     ShuaXinXX* spawner = ShuaXinXX::shuaxinxinxi();
     ASSERT_NE(spawner, nullptr);
     auto strips = [&] {
@@ -382,44 +384,67 @@ TEST_F(HudLayoutTest, ToastsStackCentredWithoutOverlapAndClearOfAnOpenWindowsBut
         return out;
     };
     auto checkStack = [&](const std::vector<eng::Rect>& s) {
-        for (size_t i = 0; i < s.size(); ++i) {
-            EXPECT_NEAR(s[i].center().x, eng::kCanvasWidth / 2, 0.5f) << i;
+        for (size_t i = 0; i < s.size(); ++i)
             for (size_t j = i + 1; j < s.size(); ++j) {
                 EXPECT_FALSE(overlaps(s[i], s[j])) << i << " and " << j;
                 EXPECT_GT(s[j].y, s[i].y) << "the newer lies above";
             }
-        }
     };
+    const eng::Rect cards[] = {rectOf("zaizaokuang"), rectOf("zhuanshengkuang")};
     spawner->tanchuang("一");
     spawner->tanchuang("二");
     e.runFrame(1.0f / 60);
     spawner->tanchuang("三");
     e.runFrame(0.5f);
     spawner->tanchuang("四");
-    e.runFrame(1.0f / 60);
-    const std::vector<eng::Rect> field = strips();
-    ASSERT_EQ(field.size(), 4u);
-    checkStack(field);
+    for (int i = 0; i < 120; ++i) {  // the rest of their rise
+        e.runFrame(1.0f / 60);
+        const std::vector<eng::Rect> field = strips();
+        if (i == 0) {
+            ASSERT_EQ(field.size(), 4u);
+            checkStack(field);
+        }
+        for (const eng::Rect& s : field) {
+            EXPECT_NEAR(s.x, 40, 0.5f) << "from the field's left edge";
+            EXPECT_GE(s.w, 600) << "room for a message";
+            for (const eng::Rect& c : cards) EXPECT_FALSE(overlaps(s, c));
+        }
+    }
 
-    // Over an open window the stack starts above its buttons.
+    // Over an open window the stack holds above its content; one that was
+    // already up when it opened moves clear of it too.
+    e.runFrame(2.1f);  // the old ones are gone
+    spawner->tanchuang("零");
+    e.runFrame(1.0f / 60);
     events.clickAt(obj("gezhongshengji"));
     tick();
     ASSERT_TRUE(obj("gezhongshengjibt").activeSelf());
-    e.runFrame(2.1f);  // the old ones are gone
     for (const char* t : {"五", "六", "七"}) {
         spawner->tanchuang(t);
         e.runFrame(1.0f / 60);
     }
-    const std::vector<eng::Rect> over = strips();
-    ASSERT_EQ(over.size(), 3u);
-    checkStack(over);
-    int buttons = 0;
-    for (const eng::ObjectRef& c : obj("gezhongshengjibt").children()) {
-        if (!c->getComponent<eng::Button>() || !c->activeInHierarchy()) continue;
-        ++buttons;
-        for (const eng::Rect& s : over) EXPECT_FALSE(overlaps(s, c->getComponent<eng::UiRect>()->rect())) << c->name();
+    std::vector<eng::GameObject*> content;
+    std::function<void(eng::GameObject&)> walk = [&](eng::GameObject& o) {
+        for (const eng::ObjectRef& c : o.children()) {
+            if (!c->activeInHierarchy()) continue;
+            const auto* l = c->getComponent<eng::Label>();
+            if ((l && !l->text.empty()) || c->getComponent<eng::Button>()) content.push_back(c.get());
+            walk(*c.get());
+        }
+    };
+    walk(obj("gezhongshengjibt"));
+    EXPECT_GT(content.size(), 20u);
+    for (int i = 0; i < 150; ++i) {
+        const std::vector<eng::Rect> over = strips();
+        if (i == 0) {
+            ASSERT_EQ(over.size(), 4u);
+            checkStack(std::vector<eng::Rect>(over.begin() + 1, over.end()));
+        }
+        for (const eng::Rect& s : over)
+            for (eng::GameObject* c : content)
+                EXPECT_FALSE(overlaps(s, c->getComponent<eng::UiRect>()->rect())) << c->name() << " at " << i;
+        e.runFrame(1.0f / 60);
     }
-    EXPECT_GT(buttons, 10);
 }
 
 // Cues change nothing in the game: a price that cannot be paid now dims its

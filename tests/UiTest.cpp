@@ -168,6 +168,69 @@ TEST_F(UiTest, ClickNeedsDownAndUpOnTheSameInteractableButton) {
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+// A held button draws darker, but only while the pointer stays on it (where
+// letting go would click); a second pointer on it keeps it so until both go.
+// A mouse over it draws it lighter; a disabled one or a lock keeps its look.
+TEST_F(UiTest, PressedAndHoverLooksFollowThePointersAndLeaveTheColourAlone) {
+    Button& a = button("a", nullptr, 0, 0, 200, 200);
+    Button& b = button("b", nullptr, 400, 0, 200, 200);
+    a.color = b.color = Color::rgb(100, 150, 200);
+    const Color base = a.color;
+    auto darker = [&](const Button& x) { return x.fillColor().r < base.r && x.fillColor().b < base.b; };
+    auto lighter = [&](const Button& x) { return x.fillColor().r > base.r && x.fillColor().b > base.b; };
+
+    ui.pointerDown(0, {100, 100});
+    EXPECT_TRUE(a.pressed());
+    EXPECT_TRUE(darker(a));
+    EXPECT_EQ(a.fillColor().a, base.a);
+    EXPECT_FALSE(b.pressed());
+    ui.pointerMove(0, {500, 100});  // slid off onto b: neither looks pressed
+    EXPECT_FALSE(a.pressed());
+    EXPECT_FALSE(b.pressed());
+    ui.pointerMove(0, {150, 100});  // back on a
+    EXPECT_TRUE(a.pressed());
+    ui.pointerDown(1, {120, 80});
+    ui.pointerUp(0, {150, 100});
+    EXPECT_TRUE(a.pressed()) << "the second touch still holds it";
+    ui.pointerUp(1, {120, 80});
+    EXPECT_FALSE(a.pressed());
+    EXPECT_EQ(a.fillColor().r, base.r);
+    EXPECT_EQ(a.color.r, base.r);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"a", "a"}));
+
+    ui.pointerHover({450, 50});
+    EXPECT_TRUE(b.hovered());
+    EXPECT_TRUE(lighter(b));
+    ui.pointerHover({50, 50});
+    EXPECT_FALSE(b.hovered());
+    EXPECT_TRUE(a.hovered());
+    ui.pointerLeave();
+    EXPECT_FALSE(a.hovered());
+    EXPECT_EQ(a.fillColor().g, base.g);
+
+    for (bool disabled : {true, false}) {
+        a.interactable = !disabled;
+        a.showsPress = disabled;  // the other way of keeping the look
+        ui.pointerHover({50, 50});
+        ui.pointerDown(0, {50, 50});
+        EXPECT_EQ(a.fillColor().r, base.r) << disabled;
+        ui.pointerUp(0, {50, 50});
+        ui.pointerLeave();
+    }
+}
+
+TEST_F(UiTest, APressHeldWhenTheEventsGoAwayLetsGo) {
+    Button& a = button("a", nullptr, 0, 0, 200, 200);
+    {
+        UiEvents other(e);
+        other.pointerDown(0, {100, 100});
+        other.pointerHover({100, 100});
+        EXPECT_TRUE(a.pressed());
+    }
+    EXPECT_FALSE(a.pressed());
+    EXPECT_FALSE(a.hovered());
+}
+
 // ---------------------------------------------------------------- listeners
 
 TEST_F(UiTest, SceneBoundListenersSurviveRemoveAllListeners) {

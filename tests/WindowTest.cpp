@@ -238,3 +238,40 @@ TEST_F(WindowTest, SigtermQuitsWithStatusZeroAndTheSaveCommitted) {
     EXPECT_EQ(*status, 0) << slurp(dir / "game.log");
     EXPECT_GT(savedKills(), 0);
 }
+
+// The start button under the real mouse: lit while the mouse rests on it,
+// darker while its button is held down there, and a click once let go.
+TEST_F(WindowTest, AMouseHeldOnTheStartButtonShowsItPressed) {
+    const Window w = startGame();
+    ASSERT_NE(w, 0u);
+    const eng::Vec2 size = windowSize(w);
+    const eng::Rect r = scene::hud::kStartButton;
+    // Left of the caption, inside the round corners.
+    const eng::Vec2 p = eng::CanvasFit::forWindow(int(size.x), int(size.y)).toPixel({r.x + 25, r.y + r.h * 0.5f});
+    const std::string at = std::to_string(int(p.x)) + " " + std::to_string(int(p.y));
+    auto brightness = [&] {
+        std::this_thread::sleep_for(400ms);  // a few frames drawn
+        XImage* img = XGetImage(x, w, int(p.x), int(p.y), 1, 1, AllPlanes, ZPixmap);
+        if (!img) return -1;
+        const unsigned long v = XGetPixel(img, 0, 0);
+        XDestroyImage(img);
+        return int((v >> 16) & 255) + int((v >> 8) & 255) + int(v & 255);
+    };
+    const std::string win = std::to_string(w);
+    run("xdotool mousemove --window " + win + " 5 5");
+    const int rest = brightness();
+    run("xdotool mousemove --window " + win + " " + at);
+    const int hover = brightness();
+    run("xdotool mousedown 1");
+    const int held = brightness();
+    run("xdotool mouseup 1");
+    ASSERT_GT(rest, 0);
+    EXPECT_GT(hover, rest) << "lit under the mouse";
+    EXPECT_LT(held, rest * 85 / 100) << "darker while held";
+    std::this_thread::sleep_for(300ms);
+    requestClose(w);
+    const std::optional<int> status = waitFor(game, 15s);
+    ASSERT_TRUE(status);
+    game = -1;
+    EXPECT_EQ(*status, 0) << slurp(dir / "game.log");
+}

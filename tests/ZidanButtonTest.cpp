@@ -995,9 +995,34 @@ TEST_F(ManagerTest, EnemyLevelByHand) {
     EXPECT_EQ(zb->direndengji, 1);
     EXPECT_EQ(text(zb->direndengjiText), "1");
     const size_t before = toasts().size();
-    zb->zidan05();  // at 1: nothing at all
+    zb->zidan05();  // at 1: nothing but a hint, and that once a second
     EXPECT_EQ(zb->direndengji, 1);
-    EXPECT_EQ(toasts().size(), before);
+    EXPECT_EQ(toasts().size(), before + 1);
+    EXPECT_EQ(toasts().back(), "已经是最低级了！");
+    e.runFrame(0.5f);
+    zb->zidan05();
+    EXPECT_EQ(toasts().size(), before + 1);
+    e.runFrame(0.6f);
+    zb->zidan05();
+    EXPECT_EQ(toasts().size(), before + 2);
+    EXPECT_EQ(zb->direndengji, 1);
+}
+
+// The raise button's lock says what it waits for: the automatic rise, or the
+// seconds left of its count.
+TEST_F(ManagerTest, ThePressedRaiseLockSaysWhatItWaitsFor) {
+    e.runFrame(0.2f);
+    ASSERT_TRUE(shown(zb->guaiwudengjisuo)) << "the automatic rise keeps it locked";
+    EXPECT_EQ(press("dianjishengji"), "guaiwudengjisuo");
+    EXPECT_EQ(toasts().back(), "自动升怪中，先关掉自动升吧！");
+    EXPECT_EQ(zb->direndengji, 1);
+    zb->guaiwuzidongshengjibt();
+    e.runFrame(6);  // the count runs out
+    zb->dianjishengji();
+    e.runFrame(1.5f);
+    EXPECT_EQ(press("dianjishengji"), "guaiwudengjisuo");
+    EXPECT_EQ(toasts().back(), "刚升过级，4秒后再升吧！");
+    EXPECT_EQ(zb->direndengji, 2);
 }
 
 // ---------------------------------------------------------------- kill rewards
@@ -1532,6 +1557,11 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
          [](const ZidanButton& z, eng::Engine&) { return z.shadishu == 1 && !z.isdirensiwang; }},
         {"zidan04", [](ZidanButton& z) { z.iszidongshengjidirendengjigoushu = true; },
          [](const ZidanButton& z, eng::Engine&) { return z.direndengji == 2; }},
+        {"guaiwudengjisuotishi", [](ZidanButton& z) { z.isguaiwuzidongshengji = true; },
+         [](const ZidanButton& z, eng::Engine& en) {
+             const std::vector<std::string> t = toastsOnScreen(en);
+             return z.direndengji == 1 && t.size() == 1 && t[0] == "自动升怪中，先关掉自动升吧！";
+         }},
         {"shenqingshipin", [](ZidanButton&) {},
          [](const ZidanButton&, eng::Engine& en) { return en.log().contains("申请视频"); }},
         {"shuangbeishijian", [](ZidanButton&) {},

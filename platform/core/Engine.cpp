@@ -533,7 +533,7 @@ void Engine::runFrame(float dt) {
     }
 
     time_.unscaledDeltaTime = dt;
-    time_.deltaTime = dt * std::max(0.0f, time_.timeScale);
+    time_.deltaTime = time_.held ? 0.0f : dt * std::max(0.0f, time_.timeScale);
     time_.time += time_.deltaTime;
     time_.unscaledTime += dt;
     clock_.advance(dt);

@@ -369,6 +369,10 @@ struct Time {
     float unscaledDeltaTime = 0;  // the frame as given
     float fixedDeltaTime = 0.02f; // fixed step length (setting)
     float timeScale = 1;          // 0 stops scaled timers, delayed calls and fixed steps
+    // Scaled time stands still whatever timeScale says (something covers the
+    // game, such as an advert); unscaled time and the clock go on, and a game
+    // that sets timeScale meanwhile finds it as it left it afterwards.
+    bool held = false;
     int maxFixedStepsPerFrame = 5;
     double time = 0;              // scaled seconds since the engine started
     double unscaledTime = 0;

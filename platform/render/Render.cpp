@@ -584,7 +584,7 @@ void Renderer::Impl::recordRoundRect(float x, float y, float w, float h, float r
 void Renderer::Impl::recordPanel(const Panel& p, const Rect& r) {
     const float s = fit.scale;
     raster::ShapeStyle st;
-    st.fill = raster::Paint(p.color);
+    st.fill = raster::Paint(p.fillColor());
     st.outline = raster::Paint(p.outline);
     st.outlineWidth = std::max(0.0f, p.outlineWidth * s);
     if (!st.fill.visible() && !(st.outline.visible() && st.outlineWidth > 0)) return;

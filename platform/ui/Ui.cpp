@@ -80,6 +80,15 @@ Vec2 CanvasFit::toPixel(Vec2 canvas) const {
 
 // ---------------------------------------------------------------- button
 
+Color Button::fillColor() const {
+    if (!showsPress || !interactable) return color;
+    // Towards black while held, towards white under a mouse; the alpha stays.
+    const float k = pressed() ? -0.3f : hovered() ? 0.12f : 0.0f;
+    if (k == 0) return color;
+    auto mix = [k](float c) { return k < 0 ? c * (1 + k) : c + (1 - c) * k; };
+    return {mix(color.r), mix(color.g), mix(color.b), color.a};
+}
+
 void Button::click() {
     // Copies: a listener may add or remove listeners, or tear down this button.
     std::vector<Listener> scene = sceneListeners_;
@@ -175,6 +184,34 @@ void ScrollView::onUpdate() {
 
 // ---------------------------------------------------------------- events
 
+UiEvents::~UiEvents() {
+    for (Press& p : presses_) hold(p, false);
+    setHovered(nullptr);
+}
+
+void UiEvents::hold(Press& p, bool on) {
+    if (p.holding == on) return;
+    GameObject* o = p.target.get();
+    auto* b = o ? o->getComponent<Button>() : nullptr;
+    if (on && !b) return;
+    p.holding = on;
+    if (b) b->holds_ += on ? 1 : -1;
+}
+
+void UiEvents::setHovered(GameObject* o) {
+    GameObject* old = hovered_.get();
+    if (old == o) return;
+    if (old)
+        if (auto* b = old->getComponent<Button>()) b->hovered_ = false;
+    auto* b = o ? o->getComponent<Button>() : nullptr;
+    hovered_ = ObjectRef(b ? o : nullptr);
+    if (b) b->hovered_ = true;
+}
+
+void UiEvents::pointerHover(Vec2 p) { setHovered(hitTest(p)); }
+
+void UiEvents::pointerLeave() { setHovered(nullptr); }
+
 GameObject* UiEvents::hitTest(Vec2 p) const {
     std::vector<UiItem> items;
     collectUi(engine_, items);
@@ -200,12 +237,15 @@ void UiEvents::setFocus(GameObject* field) {
 }
 
 void UiEvents::pointerDown(int id, Vec2 p) {
+    for (Press& q : presses_)
+        if (q.id == id) hold(q, false);
     presses_.erase(std::remove_if(presses_.begin(), presses_.end(), [id](const Press& q) { return q.id == id; }),
                    presses_.end());
     GameObject* hit = hitTest(p);
     setFocus(hit && hit->getComponent<InputField>() ? hit : nullptr);
     ScrollView* sv = scrollViewOf(hit);
-    presses_.push_back({id, ObjectRef(hit), p, p, false, sv ? ObjectRef(&sv->gameObject()) : ObjectRef()});
+    presses_.push_back({id, ObjectRef(hit), p, p, false, sv ? ObjectRef(&sv->gameObject()) : ObjectRef(), false});
+    hold(presses_.back(), true);
     if (sv) sv->onPointerDown({id, p, {}, p});
 }
 
@@ -214,6 +254,9 @@ void UiEvents::pointerMove(int id, Vec2 p) {
     if (!press) return;
     const Vec2 delta = p - press->last;
     press->last = p;
+    // A held button looks pressed only while the pointer is still on it,
+    // as only then would letting go click it.
+    if (GameObject* t = press->target.get(); t && t->getComponent<Button>()) hold(*press, hitTest(p) == t);
     const Vec2 start = press->start;
     GameObject* svObj = press->scroll.get();
     if (!svObj) return;
@@ -224,6 +267,7 @@ void UiEvents::pointerMove(int id, Vec2 p) {
 void UiEvents::pointerUp(int id, Vec2 p) {
     Press* found = findPress(id);
     if (!found) return;
+    hold(*found, false);
     const Press press = *found;  // removed first: the handlers below may press again
     presses_.erase(presses_.begin() + (found - presses_.data()));
     if (GameObject* svObj = press.scroll.get())

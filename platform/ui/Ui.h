@@ -70,6 +70,8 @@ public:
     float cornerRadius = 0;
     Color outline{0, 0, 0, 0};
     float outlineWidth = 0;
+    // The fill as drawn now: `color`, unless a subclass shows a state in it.
+    virtual Color fillColor() const { return color; }
 };
 
 // A filled shape whose visible part can be cut horizontally from the left.
@@ -96,10 +98,17 @@ public:
 };
 
 // A clickable element; draws as a Panel (with its label as a child object).
+// While a pointer holds it down (and stays on it) it draws darker, while a
+// mouse rests over it lighter; `color` itself never changes, so whatever
+// paints it (a dimmed price) keeps its own look underneath.
 class Button final : public Panel {
 public:
     using Listener = std::function<void()>;
     bool interactable = true;
+    bool showsPress = true;  // false: no pressed or hover look (a lock that only explains itself)
+    bool pressed() const { return holds_ > 0; }
+    bool hovered() const { return hovered_; }
+    Color fillColor() const override;
     // Listeners bound when the scene is built; they survive removeAllListeners.
     void bindInScene(Listener l) { sceneListeners_.push_back(std::move(l)); }
     // Listeners added by code.
@@ -110,8 +119,11 @@ public:
     void click();
 
 private:
+    friend class UiEvents;
     std::vector<Listener> sceneListeners_;
     std::vector<Listener> codeListeners_;
+    int holds_ = 0;  // pointers held down on it, over it
+    bool hovered_ = false;
 };
 
 // A single-line text field. Keyboard text goes to the focused field.
@@ -168,11 +180,18 @@ private:
 class UiEvents {
 public:
     explicit UiEvents(Engine& engine) : engine_(engine) {}
+    ~UiEvents();  // lets go of every held press and hover
+    UiEvents(const UiEvents&) = delete;
+    UiEvents& operator=(const UiEvents&) = delete;
     // The topmost shown element taking pointers at p (canvas units), or nullptr.
     GameObject* hitTest(Vec2 p) const;
     void pointerDown(int id, Vec2 p);
     void pointerMove(int id, Vec2 p);
     void pointerUp(int id, Vec2 p);
+    // A mouse moving with no button down: the button under it shows its hover
+    // look. pointerLeave: the mouse left the window.
+    void pointerHover(Vec2 p);
+    void pointerLeave();
     // A click at the centre of obj, as a player's: down then up. Returns the
     // object that took it (obj itself or what covers it), or nullptr.
     GameObject* clickAt(GameObject& obj);
@@ -188,12 +207,17 @@ private:
         Vec2 start, last;
         bool dragging;
         ObjectRef scroll;  // the ScrollView the press began in, if any
+        bool holding;      // counted in the target button's holds
     };
     Press* findPress(int id);
     void setFocus(GameObject* field);
+    // Counts (or stops counting) the press in its button's pressed look.
+    static void hold(Press& p, bool on);
+    void setHovered(GameObject* o);
     Engine& engine_;
     std::vector<Press> presses_;
     ObjectRef focused_;
+    ObjectRef hovered_;
 };
 
 // Every shown Graphic in drawing order (depth-first through the hierarchy,

@@ -240,6 +240,7 @@ struct Window::Impl {
                     if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) setPaused(engine, true);
                     else if (e.window.event == SDL_WINDOWEVENT_RESTORED) setPaused(engine, false);
                     else if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
+                    else if (e.window.event == SDL_WINDOWEVENT_LEAVE) ui.pointerLeave();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
@@ -263,6 +264,7 @@ struct Window::Impl {
                     const Vec2 pos{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
                     in.mousePosition = pos;
                     if (in.mouseDown[0]) ui.pointerMove(kMousePointer, fit().toCanvas(pos));
+                    else ui.pointerHover(fit().toCanvas(pos));
                     break;
                 }
                 case SDL_FINGERDOWN: touch(engine, ui, e.tfinger, TouchPoint::Phase::Began); break;
