@@ -115,7 +115,7 @@ constexpr int kMousePointer = 0;  // UiEvents pointer id of the mouse; touches c
 
 
 struct PagePointer {
-    enum Kind { Down, Move, Up } kind;
+    enum Kind { Down, Move, Up, Leave } kind;
     int id;  // kMousePointer or a touch id
     Vec2 pos;  // CSS pixels from the canvas's top left
 };
@@ -222,6 +222,11 @@ struct Page::Impl {
             in.mousePosition = q.pos;
             if (q.kind == PagePointer::Move) {
                 if (in.mouseDown[0]) ui->pointerMove(kMousePointer, c);
+                else ui->pointerHover(c);
+                return;
+            }
+            if (q.kind == PagePointer::Leave) {
+                ui->pointerLeave();
                 return;
             }
             const bool down = q.kind == PagePointer::Down;
@@ -359,9 +364,10 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
     auto* m = static_cast<Page::Impl*>(data);
     if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-    const PagePointer::Kind kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? PagePointer::Down
-                                     : type == EMSCRIPTEN_EVENT_MOUSEUP ? PagePointer::Up
-                                                                        : PagePointer::Move;
+    const PagePointer::Kind kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN    ? PagePointer::Down
+                                   : type == EMSCRIPTEN_EVENT_MOUSEUP    ? PagePointer::Up
+                                   : type == EMSCRIPTEN_EVENT_MOUSELEAVE ? PagePointer::Leave
+                                                                         : PagePointer::Move;
     m->pointer({kind, kMousePointer, {float(e->targetX), float(e->targetY)}});
     return EM_TRUE;
 }
@@ -420,6 +426,7 @@ void Page::run(Engine& engine, UiEvents& ui, std::function<void(float dt)> step,
     // Moves and releases outside the canvas still end a drag that began on it.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &m, EM_TRUE, onMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &m, EM_TRUE, onMouse);
+    emscripten_set_mouseleave_callback(c, &m, EM_TRUE, onMouse);
     emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &m, EM_TRUE, onKeyPress);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &m, EM_TRUE, onKeyDown);
     pageWatchLife();
