@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -273,6 +274,36 @@ TEST_F(CliTest, HeadlessPlayerRestartsAfterEachDeathAndSaysSo) {
     ASSERT_EQ(d.status, 0) << d.err;
     EXPECT_NE(d.out.find("deaths: 1 (first at 0.1 s)\n"), std::string::npos) << d.out;
     EXPECT_NE(d.out.find("ended: alive\n"), std::string::npos) << d.out;
+}
+
+// Back after time away, the idle player collects what the offline window
+// offers (the small reward without a network), says so, and plays on.
+TEST_F(CliTest, HeadlessPlayerCollectsTheOfflineRewardAndPlaysOn) {
+    const struct {
+        const char* net;
+        const char* collected;
+    } cases[] = {
+        {"ok", "offline reward collected: 100 s away, 200 coins, 1 kills, 2 gems\n"},
+        {"offline", "offline reward collected: 100 s away, no network: the small reward, 10 coins, 0 kills, 0 gems\n"},
+        {"http-error", "offline reward collected: 100 s away, no network: the small reward, 10 coins, 0 kills, 0 gems\n"},
+    };
+    constexpr int64_t kStampEpoch = 1680000000;  // LiXian::kEpoch
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.net);
+        const std::string save = (dir / (std::string(c.net) + ".db")).string();
+        // Last seen 100 s before now, as if the player had played then.
+        const int64_t stamp = static_cast<int64_t>(std::time(nullptr)) - kStampEpoch - 100;
+        ASSERT_EQ(run({"script", "-", "--save", save}, "set-int tuichutime " + std::to_string(stamp) + "\n").status, 0);
+        Result r = run({"--headless", "--seconds", "30", "--save", save, "--seed", "7", "--net", c.net});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.collected), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("kills (shadishu): 0\n"), std::string::npos) << "it played on: " << r.out;
+        EXPECT_EQ(r.out.find("kills (shadishu): (not saved)\n"), std::string::npos) << "it played on: " << r.out;
+        // Paid once: the next run has nothing to collect.
+        Result again = run({"--headless", "--seconds", "1", "--save", save, "--net", c.net});
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_NE(again.out.find("offline reward: none\n"), std::string::npos) << again.out;
+    }
 }
 
 TEST_F(CliTest, ScreenshotWritesAPngOfTheRequestedSize) {
