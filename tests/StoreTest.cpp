@@ -822,6 +822,63 @@ TEST_F(StoreFileTest, ASecondOpenFailsNamingTheFileAndTheFirstGoesOn) {
     EXPECT_EQ(again->getInt("jin", 0), 12346);
 }
 
+// Another name for the same file is the same save: a link to the file, a
+// link to its folder, a hard link. The second game is refused at once, in
+// this process and in another, and the first saves on as before.
+TEST_F(StoreFileTest, ASecondOpenThroughAnotherNameFails) {
+    enum class Kind { FileLink, FolderLink, HardLink };
+    for (Kind kind : {Kind::FileLink, Kind::FolderLink, Kind::HardLink}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const fs::path sub = dir_ / ("real-" + std::to_string(static_cast<int>(kind)));
+        fs::create_directories(sub);
+        const std::string real = (sub / "save.db").string();
+        Log firstLog;
+        auto first = Store::open(real, firstLog);
+        ASSERT_NE(first, nullptr) << allLines(firstLog);
+        first->setInt("jin", 1);
+        ASSERT_TRUE(first->commit());
+
+        std::string other;
+        switch (kind) {
+        case Kind::FileLink:
+            other = (dir_ / ("link-" + std::to_string(static_cast<int>(kind)) + ".db")).string();
+            fs::create_symlink(real, other);
+            break;
+        case Kind::FolderLink:
+            fs::create_directory_symlink(sub, dir_ / "folder-link");
+            other = (dir_ / "folder-link" / "save.db").string();
+            break;
+        case Kind::HardLink:
+            other = (dir_ / "hard.db").string();
+            fs::create_hard_link(real, other);
+            break;
+        }
+        Log second;
+        EXPECT_EQ(Store::open(other, second), nullptr);
+        EXPECT_TRUE(hasErrorContaining(second, " is in use by another game")) << allLines(second);
+
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Log log;
+            ::_exit(Store::open(other, log) == nullptr && hasErrorContaining(log, "in use") ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+        first->setInt("jin", 2);
+        EXPECT_TRUE(first->commit());
+        first.reset();
+        // Once the first is gone the other name opens the same save, sound.
+        Log later;
+        auto again = Store::open(other, later);
+        ASSERT_NE(again, nullptr) << allLines(later);
+        EXPECT_FALSE(again->recovery().happened()) << allLines(later);
+        EXPECT_EQ(again->getInt("jin", 0), 2);
+    }
+}
+
 TEST_F(StoreFileTest, AReadOnlyFolderIsSaidPlainly) {
     openClean();
     const std::string said = "the save folder " + dir_.string() + " is read-only";

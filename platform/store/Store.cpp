@@ -3,7 +3,8 @@
 // File layout beside the save file <path>:
 //   <path>              the store (WAL mode, synchronous=NORMAL), with SQLite's
 //                       own <path>-wal / <path>-shm while it is open
-//   <path>.lock         held (flock) by the open store; holds its process id
+//   <path>.lock         held (flock) by the open store, with <path> itself; holds
+//                       its process id. <path> is the real name, links resolved
 //   <path>.bak          a checked copy of the last file that opened cleanly, or
 //                       of what was committed at the owner's last backup()
 //   <path>.corrupt-<N>  damaged files moved aside (with their -wal/-journal)
@@ -170,6 +171,16 @@ int renameNoReplace(const std::string& from, const std::string& to) {
         return -1;
     }
     return ::rename(from.c_str(), to.c_str());
+}
+
+// The name `path` stands for with every symbolic link resolved, or `path`
+// itself when it has none (so a name given relative stays so).
+std::string realName(const std::string& path) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec || real.empty()) return path;
+    const fs::path plain = fs::absolute(path, ec).lexically_normal();
+    return !ec && plain == real ? path : real.string();
 }
 
 // Removes one of our own temporary files (and SQLite's files beside it).
@@ -503,15 +514,20 @@ bool writeBackup(sqlite3* db, const std::string& bak, std::string& err) {
     return publish(tmp, bak, err);
 }
 
-// The lock that keeps one store at a time on a file: <path>.lock, flock()ed
-// for as long as the store is open (the kernel drops it when the process
-// dies), holding the owner's process id for the message of the next comer.
+// The lock that keeps one store at a time on a file, whatever name reaches
+// it: <path>.lock beside the file's real name (symbolic links resolved),
+// flock()ed for as long as the store is open and holding the owner's process
+// id for the message of the next comer, and a flock() on the save file itself,
+// which a hard link shares. The kernel drops both when the process dies.
 class FileLock {
 public:
     FileLock() = default;
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+    // The save file's descriptor is closed only after SQLite's own: closing
+    // any descriptor of a file drops the POSIX locks SQLite holds on it.
     ~FileLock() {
+        if (fileFd_ >= 0) ::close(fileFd_);
         if (fd_ >= 0) ::close(fd_);
     }
 
@@ -547,8 +563,35 @@ public:
         return true;
     }
 
+    // Holds the save file now under `path` (again after it was replaced).
+    // False with `err` set when another store holds it through another name.
+    bool holdFile(const std::string& path, std::string& err) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            err = errno == EACCES ? "no permission to read the save file " + path
+                                  : "cannot open the save file " + path + ": " + errnoText();
+            return false;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            err = "cannot use the save file " + path + ": it is not a regular file";
+            ::close(fd);
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            err = errno == EWOULDBLOCK ? "the save file " + path + " is in use by another game (under another name)"
+                                       : "cannot lock " + path + ": " + errnoText();
+            ::close(fd);
+            return false;
+        }
+        if (fileFd_ >= 0) ::close(fileFd_);
+        fileFd_ = fd;
+        return true;
+    }
+
 private:
     int fd_ = -1;
+    int fileFd_ = -1;
 };
 
 class SqliteStore final : public Store {
@@ -778,21 +821,24 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
-    if (path.empty()) {
+std::unique_ptr<Store> Store::open(const std::string& given, Log& log) {
+    if (given.empty()) {
         log.error("store: no save file path given");
         return nullptr;
     }
     std::error_code ec;
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) {
-        fs::create_directories(parent, ec);
-        if (ec || !fs::is_directory(parent, ec)) {
-            log.error("store: cannot create the folder " + parent.string() + " for the save file" +
+    if (fs::path folder = fs::path(given).parent_path(); !folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (ec || !fs::is_directory(folder, ec)) {
+            log.error("store: cannot create the folder " + folder.string() + " for the save file" +
                       (ec ? ": " + ec.message() : ""));
             return nullptr;
         }
     }
+    // The store works on the file's real name, so the lock, the journal and
+    // the backups are the same whichever name led here.
+    const std::string path = realName(given);
+    const fs::path parent = fs::path(path).parent_path();
     bool present = exists(path);
     if (present && !fs::is_regular_file(path, ec)) {
         log.error("store: cannot use the save file " + path + ": it is not a regular file");
@@ -807,7 +853,7 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
     }
     // Taken before the file is read: a second game must not see it half mended.
     auto lock = std::make_unique<FileLock>();
-    if (std::string err; !lock->take(path, err)) {
+    if (std::string err; !lock->take(path, err) || (present && !lock->holdFile(path, err))) {
         log.error("store: " + err);
         return nullptr;
     }
@@ -888,6 +934,11 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
     }
 
     if (!db) {
+        // A file put in place since (restored or new) is held in its turn.
+        if (std::string err; !lock->holdFile(path, err)) {
+            log.error("store: " + err);
+            return nullptr;
+        }
         Check c = inspect(path, &db, maps);
         if (c.status != Status::Ok) {
             log.error("store: cannot use the save file " + path + ": " + c.reason);
