@@ -3,11 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "JiaoBen/LiXian.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ZidanButton.h"
+#include "platform/core/Files.h"
 #include "platform/core/Numbers.h"
 #include "platform/render/Render.h"
 #include "platform/store/Store.h"
@@ -31,6 +30,8 @@ constexpr double kHeadlessSeconds = 600;
 constexpr double kScreenshotSeconds = 0;
 constexpr const char* kDeathPanel = "sile";
 constexpr const char* kRestartButton = "silebut1";
+// A scenario is a few hundred lines; a script file larger is not one.
+constexpr size_t kMaxScriptBytes = 4u << 20;
 // The plain collect buttons of the offline window and of its failure window
 // (no network): what a player who leaves the game alone presses.
 constexpr const char* kOfflineCollect = "Lixianbut";
@@ -291,14 +292,17 @@ int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::
 }
 
 int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std::ostream& err) {
-    std::ifstream file;
+    // A script file is read whole first: only a regular file, up to a bound
+    // (a pipe or a device is refused); standard input is read as it comes.
+    std::istringstream file;
     std::istream* in = &stdIn;
     if (opt.scriptFile != "-") {
-        file.open(opt.scriptFile);
-        if (!file) {
-            err << kAppName << ": cannot open the script " << opt.scriptFile << ": " << std::strerror(errno) << '\n';
+        std::string text, why;
+        if (!eng::readRegularFile(opt.scriptFile, kMaxScriptBytes, text, why)) {
+            err << kAppName << ": cannot open the script " << opt.scriptFile << ": " << why << '\n';
             return kExitError;
         }
+        file.str(std::move(text));
         in = &file;
     }
     // The script sets its own clock (kFixedClock unless it says otherwise).

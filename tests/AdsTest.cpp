@@ -2,6 +2,8 @@
 // showing ends, what it refuses, and the publisher settings it is given.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -336,6 +338,57 @@ TEST(AdSettings, TheFileIsReadAndTheEnvironmentWinsFieldByField) {
     got = ads::loadSettings("idleshooter", env);
     EXPECT_FALSE(got.settings);
     EXPECT_EQ(got.problem, "");
+    fs::remove_all(dir);
+}
+
+// A settings file that is not a regular file (a named pipe, a link to a
+// device) or is far too large is refused at once; loading runs in a child
+// with an alarm, so a wait or a runaway read shows as a failure.
+TEST(AdSettings, ASettingsFileThatIsNotARegularFileIsRefusedAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("adsettings-odd-" + std::to_string(::getpid()));
+    const fs::path file = dir / "idleshooter" / ads::kSettingsFile;
+    auto env = [&dir](const char* n) -> std::optional<std::string> {
+        if (std::string(n) == "XDG_CONFIG_HOME") return dir.string();
+        return std::nullopt;
+    };
+    const struct {
+        const char* kind;
+        const char* why;
+    } cases[] = {
+        {"pipe", "it is a named pipe, not a regular file"},
+        {"zero", "it is a device, not a regular file"},
+        {"big", "it is larger than 64 KiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove_all(dir);
+        fs::create_directories(file.parent_path());
+        if (std::string(c.kind) == "pipe") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        if (std::string(c.kind) == "zero") fs::create_symlink("/dev/zero", file);
+        if (std::string(c.kind) == "big") std::ofstream(file) << "# " << std::string(64 << 10, 'x') << "\n";
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            ::alarm(5);
+            const ads::SettingsLoad got = ads::loadSettings("idleshooter", env);
+            const std::string said = (got.settings ? "settings; " : "none; ") + got.problem;
+            (void)!::write(fds[1], said.data(), said.size());
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        std::string said;
+        char buf[512];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+        ::close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "it waited or ran away (signal " << WTERMSIG(status) << ")";
+        EXPECT_EQ(said, "none; " + file.string() + ": cannot read it: " + c.why);
+    }
     fs::remove_all(dir);
 }
 

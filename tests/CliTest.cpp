@@ -1,6 +1,7 @@
 // The idleshooter executable, run as a separate process: its options, the
 // script mode on standard input, the headless run and the screenshot.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +83,27 @@ protected:
             ::_exit(127);
         }
         return pid;
+    }
+
+    // run() for a command that must end by itself within `seconds`: one
+    // still running then is killed, with status -1.
+    Result runWithin(double seconds, std::vector<std::string> args) {
+        const fs::path in = dir / "stdin";
+        std::ofstream(in, std::ios::binary) << "";
+        int fd = ::open(in.c_str(), O_RDONLY);
+        pid_t pid = start(std::move(args), fd, "");
+        ::close(fd);
+        for (int waited = 0; waited < seconds * 100; ++waited) {
+            int ws = 0;
+            if (::waitpid(pid, &ws, WNOHANG) == pid) {
+                Result r = finish(-1, "");
+                r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+                return r;
+            }
+            ::usleep(10'000);
+        }
+        ::kill(pid, SIGKILL);
+        return finish(pid, "");
     }
 
     // The status is -1 unless the process exited; `signal` gets the signal
@@ -544,10 +566,49 @@ TEST_F(CliTest, StoppedRunsLeaveNoTemporarySave) {
 }
 
 TEST_F(CliTest, HostileScriptsAreRefusedAtTheirLine) {
-    Result zero = run({"script", "/dev/zero"});
-    EXPECT_EQ(zero.status, 2);
-    EXPECT_EQ(zero.err, "line 1: the line holds a NUL byte\n");
+    const fs::path nulFile = dir / "nul.script";
+    std::ofstream(nulFile, std::ios::binary) << std::string("get jin\0zz\n", 11);
+    Result file = run({"script", nulFile.string()});
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.err, "line 1: the line holds a NUL byte\n");
     Result nul = run({"script", "-"}, std::string("get jin\0zz\n", 11));
     EXPECT_EQ(nul.status, 2);
     EXPECT_EQ(nul.err, "line 1: the line holds a NUL byte\n");
+}
+
+// A script or a save code that is not a regular file (a named pipe nobody
+// writes to, a device, a folder) or is far too large is refused at once,
+// before any save is touched.
+TEST_F(CliTest, FilesThatAreNotRegularOrTooLargeAreRefusedAtOnce) {
+    const fs::path pipe = dir / "c.code";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path big = dir / "big.script";
+    std::ofstream(big, std::ios::binary) << std::string((4u << 20) + 1, '#');
+    const std::string save = (dir / "s.db").string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"save", "import", pipe.string(), "--save", save}, 1,
+         "idleshooter: cannot read " + pipe.string() + ": it is a named pipe, not a regular file\n"},
+        {{"save", "import", "/dev/zero", "--save", save}, 1,
+         "idleshooter: cannot read /dev/zero: it is a device, not a regular file\n"},
+        {{"save", "import", dir.string(), "--save", save}, 1,
+         "idleshooter: cannot read " + dir.string() + ": it is a folder, not a regular file\n"},
+        {{"script", pipe.string(), "--save", save}, 2,
+         "idleshooter: cannot open the script " + pipe.string() + ": it is a named pipe, not a regular file\n"},
+        {{"script", "/dev/zero", "--save", save}, 2,
+         "idleshooter: cannot open the script /dev/zero: it is a device, not a regular file\n"},
+        {{"script", big.string(), "--save", save}, 2,
+         "idleshooter: cannot open the script " + big.string() + ": it is larger than 4 MiB\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        Result r = runWithin(10, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(save));
 }

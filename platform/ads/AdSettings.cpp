@@ -1,9 +1,9 @@
 #include "platform/ads/AdSettings.h"
 
-#include "platform/core/UserFolders.h"
+#include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
+#include "platform/core/Files.h"
+#include "platform/core/UserFolders.h"
 
 namespace ads {
 
@@ -23,6 +23,8 @@ constexpr size_t kMaxNameBytes = 64;
 constexpr size_t kMaxChannel = 32;
 constexpr size_t kKeyLength = 64;
 constexpr size_t kClientIdLength = 18;
+// Five short lines and comments; a larger file is not a settings file.
+constexpr size_t kMaxSettingsBytes = 64u << 10;
 
 std::string checkMediaId(std::string_view s) {
     if (s.size() != 7 || !allOf(s, isDigit) || s[0] == '0') return "media_id must be a 7-digit number";
@@ -139,13 +141,15 @@ SettingsLoad loadSettings(const std::string& app,
     RawSettings raw;
     if (std::string folder = configFolder(app, env); !folder.empty()) {
         const std::string path = folder + "/" + kSettingsFile;
-        std::ifstream in(path);
-        if (in) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0) {
             r.source = path;
-            std::stringstream ss;
-            ss << in.rdbuf();
-            std::string why;
-            if (!parseSettingsText(ss.str(), raw, why)) {
+            std::string text, why;
+            if (!eng::readRegularFile(path, kMaxSettingsBytes, text, why)) {
+                r.problem = path + ": cannot read it: " + why;
+                return r;
+            }
+            if (!parseSettingsText(text, raw, why)) {
                 r.problem = path + ": " + why;
                 return r;
             }

@@ -66,8 +66,9 @@ SaveReplace importSaveCode(Store& s, std::string_view code);
 SaveReplace resetSave(Store& s);
 
 // Text files of codes. The write goes through a temporary file and a rename,
-// so an old file is never left half overwritten. A read refuses files larger
-// than any save code could be.
+// so an old file is never left half overwritten. A read takes only a regular
+// file (never waiting on a pipe) and refuses one larger than any save code
+// could be (4 MiB).
 bool writeTextFile(const std::string& path, std::string_view text, std::string& err);
 bool readTextFile(const std::string& path, std::string& out, std::string& err);
 
