@@ -162,6 +162,8 @@ std::string encodeSaveCode(const std::vector<StoreEntry>& entries) {
 }
 
 SaveCodeError decodeSaveCode(std::string_view raw, std::vector<StoreEntry>& out, std::string* detail) {
+    // A text editor's UTF-8 byte-order mark is no part of the code.
+    if (raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
     std::string code;
     code.reserve(raw.size());
     for (char c : raw)

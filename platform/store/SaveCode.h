@@ -7,7 +7,8 @@
 // lists every key with its type and its 32 bits (see SaveCode.cpp),
 // so a float comes back bit for bit. A code is read whole before anything is
 // written: a damaged, foreign or newer code changes nothing. Whitespace
-// anywhere in a code is ignored, so a wrapped or indented paste still reads.
+// anywhere in a code is ignored, so a wrapped or indented paste still reads,
+// and so is a UTF-8 byte-order mark at its start.
 //
 // Depends on: Store. Offers: encode / decode, the import and reset that back
 // up the current content first, and the text file helpers they use.
