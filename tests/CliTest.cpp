@@ -1,6 +1,7 @@
 // The idleshooter executable, run as a separate process: its options, the
 // script mode on standard input, the headless run and the screenshot.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -540,28 +541,39 @@ TEST_F(CliTest, ASecondGameOnASaveInUseExitsAtOnce) {
     EXPECT_EQ(run({"script", "-", "--save", save}, "get jin\n").out, "int 77\n");
 }
 
-// Stopped by a signal, a run on a temporary save leaves no folder behind.
+// Stopped by a signal (^C, kill, the terminal closed, ^\\), a run on a
+// temporary save leaves no folder behind: a script waiting for its next line
+// and a headless run playing.
 TEST_F(CliTest, StoppedRunsLeaveNoTemporarySave) {
-    for (int sig : {SIGTERM, SIGINT}) {
-        int fds[2];
-        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-        pid_t pid = start({"script", "-"}, fds[0], "-stopped");
-        ::close(fds[0]);
-        const std::string cmd = "set-int a 1\nframes 1\n";
-        ASSERT_EQ(::write(fds[1], cmd.data(), cmd.size()), static_cast<ssize_t>(cmd.size()));
-        bool made = false;
-        for (int i = 0; i < 500 && !made; ++i) {
-            for (const auto& f : fs::directory_iterator(dir / "tmp"))
-                made |= fs::exists(f.path() / "save.db-wal");
-            if (!made) ::usleep(10'000);
+    // SIGQUIT would leave a core file beside the test.
+    const rlimit noCore{0, 0};
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    for (bool headless : {false, true}) {
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+            SCOPED_TRACE(std::string(headless ? "headless" : "script") + ", signal " + std::to_string(sig));
+            int fds[2];
+            ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+            const std::vector<std::string> args =
+                headless ? std::vector<std::string>{"--headless", "--seconds", "1000000"}
+                         : std::vector<std::string>{"script", "-"};
+            pid_t pid = start(args, fds[0], "-stopped");
+            ::close(fds[0]);
+            const std::string cmd = "set-int a 1\nframes 1\n";
+            if (!headless) ASSERT_EQ(::write(fds[1], cmd.data(), cmd.size()), static_cast<ssize_t>(cmd.size()));
+            bool made = false;
+            for (int i = 0; i < 500 && !made; ++i) {
+                for (const auto& f : fs::directory_iterator(dir / "tmp"))
+                    made |= fs::exists(f.path() / "save.db-wal");
+                if (!made) ::usleep(10'000);
+            }
+            ASSERT_TRUE(made);
+            ::kill(pid, sig);
+            int got = 0;
+            finish(pid, "-stopped", &got);
+            ::close(fds[1]);
+            EXPECT_EQ(got, sig);
+            EXPECT_TRUE(fs::is_empty(dir / "tmp"));
         }
-        ASSERT_TRUE(made);
-        ::kill(pid, sig);
-        int got = 0;
-        finish(pid, "-stopped", &got);
-        ::close(fds[1]);
-        EXPECT_EQ(got, sig);
-        EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "after signal " << sig;
     }
 }
 
