@@ -454,10 +454,8 @@ TEST_F(CliTest, ErrorsAreSaidOnceAndOursComeFirst) {
     const std::string fontName = (dir / "none.ttf").string();
     EXPECT_EQ(font.err.find(fontName), font.err.rfind(fontName)) << "the font is named once: " << font.err;
 
-    // A display variable with no server behind it: our line alone. (The D-Bus
-    // library SDL probes with keeps memory to the end; not ours to report.)
-    Result window = run({}, "", {"DISPLAY=:97", "WAYLAND_DISPLAY=wayland-97", "XDG_RUNTIME_DIR=" + dir.string(),
-                                 "ASAN_OPTIONS=detect_leaks=0"});
+    // A display variable with no server behind it: our line alone.
+    Result window = run({}, "", {"DISPLAY=:97", "WAYLAND_DISPLAY=wayland-97", "XDG_RUNTIME_DIR=" + dir.string()});
     EXPECT_EQ(window.status, 1);
     EXPECT_EQ(window.err.rfind("idleshooter: no display", 0), 0u) << window.err;
     EXPECT_EQ(std::count(window.err.begin(), window.err.end(), '\n'), 1) << window.err;
