@@ -93,10 +93,10 @@ struct IdlePlayer {
         const bool dead = e.find(kDeathPanel) != nullptr;
         if (dead && !panelShown && deaths++ == 0) firstDeath = seconds;
         panelShown = dead;
-        const char* wanted = dead                        ? kRestartButton
-                             : e.find(kOfflineCollect)      ? kOfflineCollect
-                             : e.find(kOfflineSmallCollect) ? kOfflineSmallCollect
-                                                            : kStartButton;
+        const std::string wanted = dead                        ? kRestartButton
+                                   : e.find(kOfflineCollect)      ? kOfflineCollect
+                                   : e.find(kOfflineSmallCollect) ? kOfflineSmallCollect
+                                                                  : kStartButton;
         if (!e.find(wanted)) {
             seen.clear();
             return true;
