@@ -946,6 +946,7 @@ TEST_F(StoreFileTest, LeftoversOfAnInterruptedWriteAreRemovedAtTheNextStart) {
         rawExec(left, "PRAGMA journal_mode = WAL; CREATE TABLE stray(x)");
         writeFile(left + "-journal", "half a journal");
     }
+    writeFile(path_ + ".new-wal", "a journal alone");
     auto s = openClean();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getInt("jin", 0), 5);

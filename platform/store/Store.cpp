@@ -952,9 +952,9 @@ std::unique_ptr<Store> Store::open(const std::string& given, Log& log) {
     // What an interrupted write or restore left is never used: the file and
     // its backup are whole, or the backup comes back below.
     for (const std::string& left : {path + ".new", path + ".restore", bak + ".tmp"}) {
-        if (!exists(left)) continue;
-        removeTemp(left);
-        log.info("store: removed " + left + ", left by an interrupted write");
+        const bool was = exists(left);
+        removeTemp(left);  // its journal too, even alone
+        if (was) log.info("store: removed " + left + ", left by an interrupted write");
     }
     StoreRecovery recovery;
     sqlite3* db = nullptr;
