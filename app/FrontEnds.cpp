@@ -3,17 +3,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <fstream>
+#include <sstream>
 #include <iostream>
+#include <vector>
 
 #include "app/Script.h"
 #include "app/Session.h"
+#include "JiaoBen/LiXian.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ZidanButton.h"
+#include "platform/core/Files.h"
 #include "platform/core/Numbers.h"
 #include "platform/render/Render.h"
 #include "platform/store/Store.h"
@@ -27,6 +28,12 @@ constexpr double kHeadlessSeconds = 600;
 constexpr double kScreenshotSeconds = 0;
 constexpr const char* kDeathPanel = "sile";
 constexpr const char* kRestartButton = "silebut1";
+// A scenario is a few hundred lines; a script file larger is not one.
+constexpr size_t kMaxScriptBytes = 4u << 20;
+// The plain collect buttons of the offline window and of its failure window
+// (no network): what a player who leaves the game alone presses.
+constexpr const char* kOfflineCollect = "Lixianbut";
+constexpr const char* kOfflineSmallCollect = "lixianshibaibut";
 
 void drawProgress(std::ostream& err, int64_t done, int64_t total) {
     constexpr int kWidth = 30;
@@ -43,11 +50,11 @@ std::string storedValue(eng::Store& s, const char* key) {
     return "(not saved)";
 }
 
-// A player who leaves the game alone: presses 开始游戏 whenever it is
-// shown, and 重新开始 whenever the craft has died, each after a moment to
-// see it (a press in the very frame a scene is reloaded would come before
-// the new scene has started). Counts the deaths and the highest levels
-// seen, which restarts take back down.
+// A player who leaves the game alone: collects what the offline window
+// offers, presses 开始游戏 whenever it is shown, and 重新开始 whenever the
+// craft has died, each after a moment to see it (a press in the very frame a
+// scene is reloaded would come before the new scene has started). Counts the
+// deaths and the highest levels seen, which restarts take back down.
 struct IdlePlayer {
     static constexpr double kReactionSeconds = 0.5;
 
@@ -57,6 +64,8 @@ struct IdlePlayer {
     bool panelShown = false;
     std::string seen;  // the button waiting for its press
     double seenAt = 0;
+    // What the offline windows paid, one line each, for the summary.
+    std::vector<std::string> collected;
 
     static bool aliveNow() {
         Player* p = Player::player();
@@ -73,7 +82,10 @@ struct IdlePlayer {
         const bool dead = e.find(kDeathPanel) != nullptr;
         if (dead && !panelShown && deaths++ == 0) firstDeath = seconds;
         panelShown = dead;
-        const char* wanted = dead ? kRestartButton : kStartButton;
+        const std::string wanted = dead                        ? kRestartButton
+                                   : e.find(kOfflineCollect)      ? kOfflineCollect
+                                   : e.find(kOfflineSmallCollect) ? kOfflineSmallCollect
+                                                                  : kStartButton;
         if (!e.find(wanted)) {
             seen.clear();
             return true;
@@ -84,10 +96,35 @@ struct IdlePlayer {
         }
         if (seconds - seenAt < kReactionSeconds) return true;
         seen.clear();
+        const bool offline = wanted == kOfflineCollect || wanted == kOfflineSmallCollect;
+        const Resources before = resources();
+        int32_t away = 0;
+        if (eng::GameObject* o = e.find(kOfflineTracker))
+            if (LiXian* lx = o->getComponent<LiXian>()) away = lx->a;
         std::string why;
-        if (session.press(wanted, why)) return true;
-        err << kAppName << ": the button " << wanted << " " << why << '\n';
-        return false;
+        if (!session.press(wanted, why)) {
+            err << kAppName << ": the button " << wanted << " " << why << '\n';
+            return false;
+        }
+        if (offline) {
+            const Resources after = resources();
+            collected.push_back(eng::formatInt(away) + " s away" +
+                                (wanted == kOfflineSmallCollect ? ", no network: the small reward" : "") + ", " +
+                                eng::formatInt(eng::wrapSub(after.coins, before.coins)) + " coins, " +
+                                eng::formatInt(eng::wrapSub(after.kills, before.kills)) + " kills, " +
+                                eng::formatInt(eng::wrapSub(after.gems, before.gems)) + " gems");
+        }
+        return true;
+    }
+
+private:
+    static constexpr const char* kOfflineTracker = "lixian";
+    struct Resources {
+        int32_t coins = 0, kills = 0, gems = 0;
+    };
+    static Resources resources() {
+        ZidanButton* zb = ZidanButton::zidanbuttondanli();
+        return zb ? Resources{zb->jinbishu, zb->shadishu, zb->lvbaoshi} : Resources{};
     }
 };
 
@@ -155,6 +192,8 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
         << "enemy level (direndengji): " << storedValue(s, "direndengji") << '\n'
         << "player level (playdengji): " << storedValue(s, "playdengji") << '\n'
         << "ended: " << (player.aliveNow() ? "alive" : "dead") << '\n';
+    if (player.collected.empty()) out << "offline reward: none\n";
+    for (const std::string& c : player.collected) out << "offline reward collected: " << c << '\n';
     if (std::string note = session.saveNote(); !note.empty()) out << "save note: " << note << '\n';
     return session.saved(err) ? kExitOk : kExitError;
 }
@@ -205,14 +244,17 @@ int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::
 }
 
 int runScript(const CliOptions& opt, std::istream& stdIn, std::ostream& out, std::ostream& err) {
-    std::ifstream file;
+    // A script file is read whole first: only a regular file, up to a bound
+    // (a pipe or a device is refused); standard input is read as it comes.
+    std::istringstream file;
     std::istream* in = &stdIn;
     if (opt.scriptFile != "-") {
-        file.open(opt.scriptFile);
-        if (!file) {
-            err << kAppName << ": cannot open the script " << opt.scriptFile << ": " << std::strerror(errno) << '\n';
+        std::string text, why;
+        if (!eng::readRegularFile(opt.scriptFile, kMaxScriptBytes, text, why)) {
+            err << kAppName << ": cannot open the script " << opt.scriptFile << ": " << why << '\n';
             return kExitError;
         }
+        file.str(std::move(text));
         in = &file;
     }
     // The script sets its own clock (kFixedClock unless it says otherwise).

@@ -71,7 +71,7 @@ void cleanUpOnStopSignals() {
     static bool done = false;
     if (done) return;
     done = true;
-    for (int sig : {SIGINT, SIGTERM}) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         struct sigaction old {};
         if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
         struct sigaction sa {};
@@ -171,6 +171,7 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
             const char* v = std::getenv(name);
             return v ? std::optional<std::string>(v) : std::nullopt;
         });
+        for (const std::string& w : load.warnings) engine_.log().warning("advertising settings: " + w);
         // Without settings the game plays on with no adverts.
         if (!load.problem.empty()) err << kAppName << ": " << load.problem << "; no adverts this run\n";
         ads_->settings = load.settings;

@@ -28,7 +28,7 @@ inline constexpr const char* kStartButton = "KaiShiBUT";
 
 // A fresh save in a new folder under $TMPDIR (or /tmp); the folder goes, with
 // everything the store put beside the file, when this object does, and also
-// when the process is stopped by SIGINT or SIGTERM.
+// when the process is stopped by SIGINT, SIGTERM, SIGHUP or SIGQUIT.
 class TempSave {
 public:
     TempSave() = default;

@@ -2,6 +2,8 @@
 // showing ends, what it refuses, and the publisher settings it is given.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -339,18 +341,138 @@ TEST(AdSettings, TheFileIsReadAndTheEnvironmentWinsFieldByField) {
     fs::remove_all(dir);
 }
 
-TEST(AdSettings, FileLinesThatAreNotSettingsAreRefusedByLine) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"media_id 1234567\n", "line 1: expected NAME = VALUE"},
-        {"# ok\nmedia_secret = x\n", "line 2: unknown setting media_secret"},
-        {"channel = a\nchannel = b\n", "line 2: channel is given twice"},
+// A settings file that is not a regular file (a named pipe, a link to a
+// device) or is far too large is refused at once; loading runs in a child
+// with an alarm, so a wait or a runaway read shows as a failure.
+TEST(AdSettings, ASettingsFileThatIsNotARegularFileIsRefusedAtOnce) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("adsettings-odd-" + std::to_string(::getpid()));
+    const fs::path file = dir / "idleshooter" / ads::kSettingsFile;
+    auto env = [&dir](const char* n) -> std::optional<std::string> {
+        if (std::string(n) == "XDG_CONFIG_HOME") return dir.string();
+        return std::nullopt;
     };
-    for (auto& [text, why] : cases) {
-        ads::RawSettings raw;
-        std::string error;
-        EXPECT_FALSE(ads::parseSettingsText(text, raw, error));
-        EXPECT_EQ(error, why);
+    const struct {
+        const char* kind;
+        const char* why;
+    } cases[] = {
+        {"pipe", "it is a named pipe, not a regular file"},
+        {"zero", "it is a device, not a regular file"},
+        {"big", "it is larger than 64 KiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove_all(dir);
+        fs::create_directories(file.parent_path());
+        if (std::string(c.kind) == "pipe") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        if (std::string(c.kind) == "zero") fs::create_symlink("/dev/zero", file);
+        if (std::string(c.kind) == "big") std::ofstream(file) << "# " << std::string(64 << 10, 'x') << "\n";
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            ::alarm(5);
+            const ads::SettingsLoad got = ads::loadSettings("idleshooter", env);
+            std::string said = (got.settings ? "settings; " : "none; ") + got.problem + "\n";
+            for (const std::string& w : got.warnings) said += w;
+            (void)!::write(fds[1], said.data(), said.size());
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        std::string said;
+        char buf[512];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+        ::close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "it waited or ran away (signal " << WTERMSIG(status) << ")";
+        const std::string warned = said.substr(said.find('\n') + 1);
+        said.resize(said.find('\n'));
+        EXPECT_EQ(said, "none; ");
+        EXPECT_EQ(warned, file.string() + ": cannot read it (" + c.why + "); it is left out");
     }
+    fs::remove_all(dir);
+}
+
+// Every bad line is said by its number and left out; the good ones count. A
+// name is repeated only when it is a short lowercase identifier, never a
+// value (a key pasted on the wrong side of '=' stays out of every message).
+TEST(AdSettings, FileLinesThatAreNotSettingsAreLeftOutByLine) {
+    const std::string key = std::string(32, 'a') + std::string(32, 'Z');
+    const struct {
+        std::string text;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"media_id 1234567\nchannel = a\n", {"line 1: expected NAME = VALUE"}},
+        {"# ok\nmedia_secret = x\nchannel = a\n", {"line 2: unknown setting media_secret"}},
+        {"channel = a\nchannel = b\n", {"line 2: channel is given twice"}},
+        {key + " = 1\nchannel = a\n", {"line 1: unknown setting"}},
+        {"abcdefghij01234567 = 1\nMEDIA_KEY = " + key + "\nchannel = a\n",
+         {"line 1: unknown setting", "line 2: unknown setting"}},
+        {"1234567 = x\nchannel = a\n", {"line 1: unknown setting"}},
+        {"\xEF\xBB\xBF" "channel = a\n", {}},
+        {"\xEF\xBB\xBF" "# a comment first\r\nchannel = a\r\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ads::RawSettings raw;
+        std::vector<std::string> problems;
+        EXPECT_EQ(ads::parseSettingsText(c.text, raw, problems), c.problems.empty());
+        EXPECT_EQ(problems, c.problems);
+        EXPECT_EQ(raw.channel, "a") << "the good lines count";
+        for (const std::string& p : problems) EXPECT_EQ(p.find(key.substr(0, 16)), std::string::npos) << p;
+    }
+}
+
+// The environment wins field by field whatever the file holds: a file with
+// a bad line, an unreadable file. Each is one warning, with no value in it.
+TEST(AdSettings, TheEnvironmentWinsWhateverTheFileHolds) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("adsettings-env-" + std::to_string(::getpid()));
+    const fs::path file = dir / "idleshooter" / ads::kSettingsFile;
+    const ads::RawSettings good = goodRaw();
+    std::map<std::string, std::string> vars = {
+        {"XDG_CONFIG_HOME", dir.string()},        {"IDLESHOOTER_AD_MEDIA_ID", *good.mediaId},
+        {"IDLESHOOTER_AD_MEDIA_NAME", *good.mediaName}, {"IDLESHOOTER_AD_MEDIA_KEY", *good.mediaKey},
+        {"IDLESHOOTER_AD_CHANNEL", *good.channel}, {"IDLESHOOTER_AD_CLIENT_ID", *good.clientId}};
+    auto env = [&vars](const char* n) -> std::optional<std::string> {
+        auto it = vars.find(n);
+        return it == vars.end() ? std::nullopt : std::optional<std::string>(it->second);
+    };
+    const struct {
+        const char* kind;
+        std::string text;  // the file's content; "pipe": a named pipe instead
+        std::string warning;
+    } cases[] = {
+        {"unknown line", "media_id = 7654321\n" + *good.mediaKey + " = 1\n",
+         file.string() + ": line 2: unknown setting; the line is left out"},
+        {"no equals sign", "channel beta\n", file.string() + ": line 1: expected NAME = VALUE; the line is left out"},
+        {"pipe", "", file.string() + ": cannot read it (it is a named pipe, not a regular file); it is left out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove_all(dir);
+        fs::create_directories(file.parent_path());
+        if (std::string(c.kind) == "pipe") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else std::ofstream(file) << c.text;
+        const ads::SettingsLoad got = ads::loadSettings("idleshooter", env);
+        ASSERT_TRUE(got.settings) << got.problem;
+        EXPECT_EQ(got.settings->mediaId, 1234567) << "the environment over the file";
+        EXPECT_EQ(got.settings->mediaKey, *good.mediaKey);
+        EXPECT_EQ(got.problem, "");
+        EXPECT_EQ(got.warnings, std::vector<std::string>{c.warning});
+    }
+    // A field only the file gives still counts beside the environment's.
+    vars.erase("IDLESHOOTER_AD_CLIENT_ID");
+    fs::remove(file);
+    std::ofstream(file) << "client_id = zzzzzzzzzz01234567\nbogus line\n";
+    const ads::SettingsLoad mixed = ads::loadSettings("idleshooter", env);
+    ASSERT_TRUE(mixed.settings) << mixed.problem;
+    EXPECT_EQ(mixed.settings->clientId, "zzzzzzzzzz01234567");
+    EXPECT_EQ(mixed.warnings.size(), 1u);
+    fs::remove_all(dir);
 }
 
 }  // namespace

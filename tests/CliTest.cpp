@@ -1,6 +1,8 @@
 // The idleshooter executable, run as a separate process: its options, the
 // script mode on standard input, the headless run and the screenshot.
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,6 +84,27 @@ protected:
             ::_exit(127);
         }
         return pid;
+    }
+
+    // run() for a command that must end by itself within `seconds`: one
+    // still running then is killed, with status -1.
+    Result runWithin(double seconds, std::vector<std::string> args) {
+        const fs::path in = dir / "stdin";
+        std::ofstream(in, std::ios::binary) << "";
+        int fd = ::open(in.c_str(), O_RDONLY);
+        pid_t pid = start(std::move(args), fd, "");
+        ::close(fd);
+        for (int waited = 0; waited < seconds * 100; ++waited) {
+            int ws = 0;
+            if (::waitpid(pid, &ws, WNOHANG) == pid) {
+                Result r = finish(-1, "");
+                r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+                return r;
+            }
+            ::usleep(10'000);
+        }
+        ::kill(pid, SIGKILL);
+        return finish(pid, "");
     }
 
     // The status is -1 unless the process exited; `signal` gets the signal
@@ -275,6 +299,36 @@ TEST_F(CliTest, HeadlessPlayerRestartsAfterEachDeathAndSaysSo) {
     EXPECT_NE(d.out.find("ended: alive\n"), std::string::npos) << d.out;
 }
 
+// Back after time away, the idle player collects what the offline window
+// offers (the small reward without a network), says so, and plays on.
+TEST_F(CliTest, HeadlessPlayerCollectsTheOfflineRewardAndPlaysOn) {
+    const struct {
+        const char* net;
+        const char* collected;
+    } cases[] = {
+        {"ok", "offline reward collected: 100 s away, 200 coins, 1 kills, 2 gems\n"},
+        {"offline", "offline reward collected: 100 s away, no network: the small reward, 10 coins, 0 kills, 0 gems\n"},
+        {"http-error", "offline reward collected: 100 s away, no network: the small reward, 10 coins, 0 kills, 0 gems\n"},
+    };
+    constexpr int64_t kStampEpoch = 1680000000;  // LiXian::kEpoch
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.net);
+        const std::string save = (dir / (std::string(c.net) + ".db")).string();
+        // Last seen 100 s before now, as if the player had played then.
+        const int64_t stamp = static_cast<int64_t>(std::time(nullptr)) - kStampEpoch - 100;
+        ASSERT_EQ(run({"script", "-", "--save", save}, "set-int tuichutime " + std::to_string(stamp) + "\n").status, 0);
+        Result r = run({"--headless", "--seconds", "30", "--save", save, "--seed", "7", "--net", c.net});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.collected), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("kills (shadishu): 0\n"), std::string::npos) << "it played on: " << r.out;
+        EXPECT_EQ(r.out.find("kills (shadishu): (not saved)\n"), std::string::npos) << "it played on: " << r.out;
+        // Paid once: the next run has nothing to collect.
+        Result again = run({"--headless", "--seconds", "1", "--save", save, "--net", c.net});
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_NE(again.out.find("offline reward: none\n"), std::string::npos) << again.out;
+    }
+}
+
 TEST_F(CliTest, ScreenshotWritesAPngOfTheRequestedSize) {
     const fs::path def = dir / "shot.png", small = dir / "small.png";
     Result r = run({"--screenshot", def.string()});
@@ -400,10 +454,8 @@ TEST_F(CliTest, ErrorsAreSaidOnceAndOursComeFirst) {
     const std::string fontName = (dir / "none.ttf").string();
     EXPECT_EQ(font.err.find(fontName), font.err.rfind(fontName)) << "the font is named once: " << font.err;
 
-    // A display variable with no server behind it: our line alone. (The D-Bus
-    // library SDL probes with keeps memory to the end; not ours to report.)
-    Result window = run({}, "", {"DISPLAY=:97", "WAYLAND_DISPLAY=wayland-97", "XDG_RUNTIME_DIR=" + dir.string(),
-                                 "ASAN_OPTIONS=detect_leaks=0"});
+    // A display variable with no server behind it: our line alone.
+    Result window = run({}, "", {"DISPLAY=:97", "WAYLAND_DISPLAY=wayland-97", "XDG_RUNTIME_DIR=" + dir.string()});
     EXPECT_EQ(window.status, 1);
     EXPECT_EQ(window.err.rfind("idleshooter: no display", 0), 0u) << window.err;
     EXPECT_EQ(std::count(window.err.begin(), window.err.end(), '\n'), 1) << window.err;
@@ -487,36 +539,86 @@ TEST_F(CliTest, ASecondGameOnASaveInUseExitsAtOnce) {
     EXPECT_EQ(run({"script", "-", "--save", save}, "get jin\n").out, "int 77\n");
 }
 
-// Stopped by a signal, a run on a temporary save leaves no folder behind.
+// Stopped by a signal (^C, kill, the terminal closed, ^\\), a run on a
+// temporary save leaves no folder behind: a script waiting for its next line
+// and a headless run playing.
 TEST_F(CliTest, StoppedRunsLeaveNoTemporarySave) {
-    for (int sig : {SIGTERM, SIGINT}) {
-        int fds[2];
-        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
-        pid_t pid = start({"script", "-"}, fds[0], "-stopped");
-        ::close(fds[0]);
-        const std::string cmd = "set-int a 1\nframes 1\n";
-        ASSERT_EQ(::write(fds[1], cmd.data(), cmd.size()), static_cast<ssize_t>(cmd.size()));
-        bool made = false;
-        for (int i = 0; i < 500 && !made; ++i) {
-            for (const auto& f : fs::directory_iterator(dir / "tmp"))
-                made |= fs::exists(f.path() / "save.db-wal");
-            if (!made) ::usleep(10'000);
+    // SIGQUIT would leave a core file beside the test.
+    const rlimit noCore{0, 0};
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    for (bool headless : {false, true}) {
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+            SCOPED_TRACE(std::string(headless ? "headless" : "script") + ", signal " + std::to_string(sig));
+            int fds[2];
+            ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+            const std::vector<std::string> args =
+                headless ? std::vector<std::string>{"--headless", "--seconds", "1000000"}
+                         : std::vector<std::string>{"script", "-"};
+            pid_t pid = start(args, fds[0], "-stopped");
+            ::close(fds[0]);
+            const std::string cmd = "set-int a 1\nframes 1\n";
+            if (!headless) ASSERT_EQ(::write(fds[1], cmd.data(), cmd.size()), static_cast<ssize_t>(cmd.size()));
+            bool made = false;
+            for (int i = 0; i < 500 && !made; ++i) {
+                for (const auto& f : fs::directory_iterator(dir / "tmp"))
+                    made |= fs::exists(f.path() / "save.db-wal");
+                if (!made) ::usleep(10'000);
+            }
+            ASSERT_TRUE(made);
+            ::kill(pid, sig);
+            int got = 0;
+            finish(pid, "-stopped", &got);
+            ::close(fds[1]);
+            EXPECT_EQ(got, sig);
+            EXPECT_TRUE(fs::is_empty(dir / "tmp"));
         }
-        ASSERT_TRUE(made);
-        ::kill(pid, sig);
-        int got = 0;
-        finish(pid, "-stopped", &got);
-        ::close(fds[1]);
-        EXPECT_EQ(got, sig);
-        EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "after signal " << sig;
     }
 }
 
 TEST_F(CliTest, HostileScriptsAreRefusedAtTheirLine) {
-    Result zero = run({"script", "/dev/zero"});
-    EXPECT_EQ(zero.status, 2);
-    EXPECT_EQ(zero.err, "line 1: the line holds a NUL byte\n");
+    const fs::path nulFile = dir / "nul.script";
+    std::ofstream(nulFile, std::ios::binary) << std::string("get jin\0zz\n", 11);
+    Result file = run({"script", nulFile.string()});
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.err, "line 1: the line holds a NUL byte\n");
     Result nul = run({"script", "-"}, std::string("get jin\0zz\n", 11));
     EXPECT_EQ(nul.status, 2);
     EXPECT_EQ(nul.err, "line 1: the line holds a NUL byte\n");
+}
+
+// A script or a save code that is not a regular file (a named pipe nobody
+// writes to, a device, a folder) or is far too large is refused at once,
+// before any save is touched.
+TEST_F(CliTest, FilesThatAreNotRegularOrTooLargeAreRefusedAtOnce) {
+    const fs::path pipe = dir / "c.code";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path big = dir / "big.script";
+    std::ofstream(big, std::ios::binary) << std::string((4u << 20) + 1, '#');
+    const std::string save = (dir / "s.db").string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"save", "import", pipe.string(), "--save", save}, 1,
+         "idleshooter: cannot read " + pipe.string() + ": it is a named pipe, not a regular file\n"},
+        {{"save", "import", "/dev/zero", "--save", save}, 1,
+         "idleshooter: cannot read /dev/zero: it is a device, not a regular file\n"},
+        {{"save", "import", dir.string(), "--save", save}, 1,
+         "idleshooter: cannot read " + dir.string() + ": it is a folder, not a regular file\n"},
+        {{"script", pipe.string(), "--save", save}, 2,
+         "idleshooter: cannot open the script " + pipe.string() + ": it is a named pipe, not a regular file\n"},
+        {{"script", "/dev/zero", "--save", save}, 2,
+         "idleshooter: cannot open the script /dev/zero: it is a device, not a regular file\n"},
+        {{"script", big.string(), "--save", save}, 2,
+         "idleshooter: cannot open the script " + big.string() + ": it is larger than 4 MiB\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        Result r = runWithin(10, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(save));
 }

@@ -104,6 +104,17 @@ TEST(SaveCodeTest, WhitespaceAnywhereIsIgnored) {
     EXPECT_EQ(out, everyKind());
 }
 
+// As a text editor saves it: a UTF-8 byte-order mark first, a line end last.
+TEST(SaveCodeTest, AByteOrderMarkAtTheStartIsSkipped) {
+    const std::string code = eng::encodeSaveCode(everyKind());
+    std::vector<StoreEntry> out;
+    ASSERT_EQ(eng::decodeSaveCode("\xEF\xBB\xBF" + code + "\r\n", out), SaveCodeError::None);
+    EXPECT_EQ(out, everyKind());
+    // Only at the start: anywhere else it is a changed character.
+    EXPECT_EQ(eng::decodeSaveCode(code.substr(0, 12) + "\xEF\xBB\xBF" + code.substr(12), out),
+              SaveCodeError::Damaged);
+}
+
 TEST(SaveCodeTest, AnyChangedCharacterIsRefused) {
     const std::string code = eng::encodeSaveCode(everyKind());
     const size_t mark = std::string("IDLESAVE").size();

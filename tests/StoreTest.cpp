@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -822,38 +825,145 @@ TEST_F(StoreFileTest, ASecondOpenFailsNamingTheFileAndTheFirstGoesOn) {
     EXPECT_EQ(again->getInt("jin", 0), 12346);
 }
 
-TEST_F(StoreFileTest, AReadOnlyFolderIsSaidPlainly) {
-    openClean();
-    const std::string said = "the save folder " + dir_.string() + " is read-only";
-    if (::geteuid() != 0) {
-        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(open(), nullptr);
-        fs::permissions(dir_, fs::perms::owner_all);
-        EXPECT_TRUE(hasErrorContaining(log_, said)) << allLines(log_);
-        return;
+// Another name for the same file is the same save: a link to the file, a
+// link to its folder, a hard link. The second game is refused at once, in
+// this process and in another, and the first saves on as before.
+TEST_F(StoreFileTest, ASecondOpenThroughAnotherNameFails) {
+    enum class Kind { FileLink, FolderLink, HardLink };
+    for (Kind kind : {Kind::FileLink, Kind::FolderLink, Kind::HardLink}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const fs::path sub = dir_ / ("real-" + std::to_string(static_cast<int>(kind)));
+        fs::create_directories(sub);
+        const std::string real = (sub / "save.db").string();
+        Log firstLog;
+        auto first = Store::open(real, firstLog);
+        ASSERT_NE(first, nullptr) << allLines(firstLog);
+        first->setInt("jin", 1);
+        ASSERT_TRUE(first->commit());
+
+        std::string other;
+        switch (kind) {
+        case Kind::FileLink:
+            other = (dir_ / ("link-" + std::to_string(static_cast<int>(kind)) + ".db")).string();
+            fs::create_symlink(real, other);
+            break;
+        case Kind::FolderLink:
+            fs::create_directory_symlink(sub, dir_ / "folder-link");
+            other = (dir_ / "folder-link" / "save.db").string();
+            break;
+        case Kind::HardLink:
+            other = (dir_ / "hard.db").string();
+            fs::create_hard_link(real, other);
+            break;
+        }
+        Log second;
+        EXPECT_EQ(Store::open(other, second), nullptr);
+        EXPECT_TRUE(hasErrorContaining(second, " is in use by another game")) << allLines(second);
+
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Log log;
+            ::_exit(Store::open(other, log) == nullptr && hasErrorContaining(log, "in use") ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+        first->setInt("jin", 2);
+        EXPECT_TRUE(first->commit());
+        first.reset();
+        // Once the first is gone the other name opens the same save, sound.
+        Log later;
+        auto again = Store::open(other, later);
+        ASSERT_NE(again, nullptr) << allLines(later);
+        EXPECT_FALSE(again->recovery().happened()) << allLines(later);
+        EXPECT_EQ(again->getInt("jin", 0), 2);
     }
-    // Root writes into read-only folders: the same check as an ordinary user,
-    // in a child that gives up root over a folder it owns.
+}
+
+// A folder or a save the player may not read or write is said in those words
+// (not SQLite's "unable to open database file"), and nothing is made.
+TEST_F(StoreFileTest, AFolderOrSaveWithoutPermissionIsSaidPlainly) {
+    openClean();
+    const fs::perms kReadOnly = fs::perms::owner_read | fs::perms::owner_exec;
+    const struct {
+        const char* name;
+        fs::perms folder, file;
+        std::string said;
+    } cases[] = {
+        {"folder read-only", kReadOnly, fs::perms::owner_read | fs::perms::owner_write,
+         "no permission to write in the save folder " + dir_.string()},
+        {"folder closed", fs::perms::none, fs::perms::owner_read | fs::perms::owner_write,
+         "no permission to read the save folder " + dir_.string()},
+        {"save closed", fs::perms::owner_all, fs::perms::none, "no permission to read the save file " + path_},
+        {"save read-only", fs::perms::owner_all, fs::perms::owner_read, "no permission to write the save file " + path_},
+    };
+    // Root reads and writes whatever the modes say: the check runs as an
+    // ordinary user, in a child that gives up root over files it owns.
     constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
     auto chownAll = [&](uid_t id) {
         for (const auto& e : fs::recursive_directory_iterator(dir_)) ASSERT_EQ(::chown(e.path().c_str(), id, id), 0);
         ASSERT_EQ(::chown(dir_.c_str(), id, id), 0);
     };
-    chownAll(kNobody);
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
-        const bool refused = open() == nullptr;
-        ::_exit(!refused ? 1 : hasErrorContaining(log_, said) ? 0 : 2);
+    if (root) chownAll(kNobody);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(path_, c.file);
+        fs::permissions(dir_, c.folder);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
+            Log log;
+            const bool refused = Store::open(path_, log) == nullptr;
+            ::_exit(!refused ? 1 : hasErrorContaining(log, c.said) ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        fs::permissions(dir_, fs::perms::owner_all);
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the store opened; 2: it said something else; 3: no ordinary user";
+        EXPECT_FALSE(fs::exists(path_ + ".new"));
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    fs::permissions(dir_, fs::perms::owner_all);
-    chownAll(0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the store opened; 2: it said something else; 3: no ordinary user";
+    if (root) chownAll(0);
+}
+
+// What an interrupted write or restore leaves beside the save is removed at
+// the next start and never read.
+TEST_F(StoreFileTest, LeftoversOfAnInterruptedWriteAreRemovedAtTheNextStart) {
+    {
+        auto s = openClean();
+        ASSERT_NE(s, nullptr);
+        s->setInt("jin", 5);
+        ASSERT_TRUE(s->commit());
+    }
+    // Sound stores under the temporary names, holding something else.
+    for (const std::string& left : {path_ + ".new", path_ + ".restore", path_ + ".bak.tmp"}) {
+        fs::copy_file(path_, left);
+        rawExec(left, "PRAGMA journal_mode = WAL; CREATE TABLE stray(x)");
+        writeFile(left + "-journal", "half a journal");
+    }
+    writeFile(path_ + ".new-wal", "a journal alone");
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getInt("jin", 0), 5);
+    for (const std::string& left : {path_ + ".new", path_ + ".restore", path_ + ".bak.tmp"}) {
+        EXPECT_FALSE(fs::exists(left)) << left;
+        EXPECT_FALSE(fs::exists(left + "-journal")) << left;
+        EXPECT_FALSE(fs::exists(left + "-wal")) << left;
+    }
+    // Missing save: the backup comes back, not a leftover.
+    s.reset();
+    fs::remove(path_);
+    fs::copy_file(path_ + ".bak", path_ + ".restore");
+    rawExec(path_ + ".restore", "UPDATE kv SET value = 99 WHERE key = 'jin'");
+    s = open();
+    ASSERT_NE(s, nullptr) << allLines(log_);
+    EXPECT_EQ(s->recovery().cause, Cause::Missing);
+    EXPECT_EQ(s->getInt("jin", 0), 5);
 }
 
 // ---------------------------------------------------------------------------
@@ -987,6 +1097,90 @@ TEST_F(StoreFileTest, EngineRetriesAFailedCommitEachFrameAndSaysItOnce) {
     auto s = openClean();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getInt("jin", 0), 2);
+}
+
+// A save on a small file system of its own (tmpfs, mounted by the test:
+// root only), beside a file that takes its space.
+class StoreFullDiskTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+        small_ = dir_ / "small";
+        fs::create_directory(small_);
+        if (::mount("tmpfs", small_.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0)
+            GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+        mounted_ = true;
+        path_ = (small_ / "save.db").string();
+    }
+    void TearDown() override {
+        if (mounted_) ::umount2(small_.c_str(), MNT_DETACH);
+        TempDirTest::TearDown();
+    }
+    // Grows the filler until at most `leave` bytes are free.
+    void fill(size_t leave) {
+        std::ofstream f(small_ / "filler", std::ios::binary | std::ios::app);
+        const std::string block(4096, 'x');
+        while (freeBytes() > leave && f.write(block.data(), block.size()).flush()) {}
+    }
+    // Gives back `bytes` of the filler.
+    void release(size_t bytes) {
+        const fs::path filler = small_ / "filler";
+        const auto size = fs::file_size(filler);
+        fs::resize_file(filler, size > bytes ? size - bytes : 0);
+    }
+    size_t freeBytes() const {
+        struct statvfs st;
+        return ::statvfs(small_.c_str(), &st) == 0 ? size_t(st.f_bavail) * st.f_bsize : 0;
+    }
+    // Frames of play: a few values change and are committed each time.
+    int playFrames(Store& s, int frames, int from) {
+        int failed = 0;
+        for (int i = from; i < from + frames; ++i) {
+            for (int k = 0; k < 20; ++k) s.setInt("v" + std::to_string(k), i * 20 + k);
+            failed += !s.commit();
+        }
+        return failed;
+    }
+
+    fs::path small_;
+    bool mounted_ = false;
+};
+
+// The write-ahead log must not take the last of the disk for good: with a
+// little room left saving goes on; with none it stops and says the disk is
+// full, and starts again as soon as some room comes back, with nothing
+// committed before lost.
+TEST_F(StoreFullDiskTest, SavingRecoversAsSoonAsSpaceReturns) {
+    auto s = openClean();
+    ASSERT_NE(s, nullptr);
+    for (int k = 0; k < 100; ++k) s->setInt("k" + std::to_string(k), k);
+    ASSERT_TRUE(s->commit());
+
+    fill(180 << 10);
+    EXPECT_EQ(playFrames(*s, 3000, 0), 0) << "with " << freeBytes() << " bytes free: " << s->commitError();
+
+    // No room at all, and a commit that needs some.
+    fill(0);
+    for (int k = 0; k < 3000; ++k) s->setInt("many" + std::to_string(k), k);
+    log_.clear();
+    EXPECT_FALSE(s->commit());
+    EXPECT_EQ(s->commitError(), "the disk is full");
+    EXPECT_TRUE(hasErrorContaining(log_, "cannot save to " + path_ + " (the disk is full)")) << allLines(log_);
+    EXPECT_GT(playFrames(*s, 10, 3000), 0);
+
+    // Some room back: the retry saves it all, and saving goes on.
+    release(300 << 10);
+    EXPECT_TRUE(s->commit()) << s->commitError();
+    EXPECT_EQ(s->commitError(), "");
+    EXPECT_EQ(playFrames(*s, 2000, 3010), 0) << "with " << freeBytes() << " bytes free: " << s->commitError();
+    s.reset();
+
+    auto again = openClean();
+    ASSERT_NE(again, nullptr);
+    for (int k = 0; k < 100; ++k) EXPECT_EQ(again->getInt("k" + std::to_string(k), -1), k);
+    for (int k = 0; k < 3000; k += 299) EXPECT_EQ(again->getInt("many" + std::to_string(k), -1), k);
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(again->getInt("v" + std::to_string(k), -1), 5009 * 20 + k);
 }
 
 TEST_F(StoreFileTest, ADamagedSaveLosesAtMostTheTimeSinceTheLastBackupWhilePlaying) {

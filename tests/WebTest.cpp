@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -24,8 +26,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Answers GET /ok with 200, /missing with 404, /broken with 500, and takes
-// GET /hang without ever answering. Loopback only.
+// Answers GET /ok with 200, /missing with 404, /broken with 500, takes
+// GET /hang without ever answering, and answers /big (200) and /big-missing
+// (404) with a body said to be 1 GiB, sent for as long as the client reads
+// (256 MiB at most). Loopback only.
 class TinyServer {
 public:
     TinyServer() {
@@ -50,6 +54,8 @@ public:
     int port() const { return port_; }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int requests() const { return requests_.load(); }
+    // Bytes of body sent for the last /big answer.
+    long long bodySent() const { return bodySent_.load(); }
 
 private:
     void serve() {
@@ -64,6 +70,11 @@ private:
                 held_.push_back(fd);  // accepted, never answered
                 continue;
             }
+            if (req.rfind("GET /big ", 0) == 0 || req.rfind("GET /big-missing ", 0) == 0) {
+                sendBig(fd, req.rfind("GET /big ", 0) == 0 ? "200 OK" : "404 Not Found");
+                ::close(fd);
+                continue;
+            }
             std::string status = "404 Not Found";
             if (req.rfind("GET /ok ", 0) == 0) status = "200 OK";
             else if (req.rfind("GET /broken ", 0) == 0) status = "500 Internal Server Error";
@@ -71,6 +82,23 @@ private:
             (void)!::send(fd, resp.data(), resp.size(), MSG_NOSIGNAL);
             ::close(fd);
         }
+    }
+    void sendBig(int fd, const char* status) {
+        const std::string head = std::string("HTTP/1.1 ") + status +
+                                 "\r\nContent-Length: 1073741824\r\nConnection: close\r\n\r\n";
+        (void)!::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        const std::string block(64 * 1024, 'x');
+        long long sent = 0;
+        while (!stop_ && sent < (256ll << 20)) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            if (p.revents & (POLLERR | POLLHUP)) break;
+            const ssize_t n = ::send(fd, block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            if (n <= 0) break;
+            sent += n;
+        }
+        bodySent_ = sent;
     }
     static std::string readRequest(int fd) {
         std::string got;
@@ -89,6 +117,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
+    std::atomic<long long> bodySent_{0};
     std::vector<int> held_;  // server thread only until it stops
     std::thread thread_;
 };
@@ -159,6 +188,25 @@ TEST_F(WebTest, StatusDecidesBetweenSuccessAndProtocolError) {
         EXPECT_EQ(r->outcome, c.outcome);
         EXPECT_EQ(r->status, c.status);
         EXPECT_FALSE(r->timedOut);
+    }
+}
+
+// The status alone decides: a huge answer is not read past its first bytes,
+// and its request still ends by its status.
+TEST_F(WebTest, AHugeAnswerIsNotReadPastItsFirstBytes) {
+    net::CurlWeb web(e);
+    for (const auto& [path, outcome, status] : {std::tuple{"/big", net::Outcome::Success, 200L},
+                                                std::tuple{"/big-missing", net::Outcome::ProtocolError, 404L}}) {
+        SCOPED_TRACE(path);
+        auto r = web.get(server.url(path), 5);
+        ASSERT_TRUE(runUntilDone(r));
+        EXPECT_EQ(r->outcome, outcome) << r->error;
+        EXPECT_EQ(r->status, status);
+        EXPECT_FALSE(r->timedOut);
+        // The server answers one at a time: this one comes once the big one ended.
+        ASSERT_TRUE(runUntilDone(web.get(server.url("/ok"), 5)));
+        // What sits in the sockets' buffers, not the body.
+        EXPECT_LT(server.bodySent(), 16ll << 20);
     }
 }
 

@@ -136,13 +136,10 @@ protected:
 
     // Starts the game on its own save and waits for its window.
     Window startGame() {
-        // Under the sanitizers the libraries SDL loads for X and D-Bus keep
-        // allocations to the end (and are unloaded before the leak check can
-        // name them); the game's own code is leak-checked by the other runs.
-        const char* asan = std::getenv("ASAN_OPTIONS");
+        // Under the sanitizers the leak check runs here too: the sanitizer
+        // build leaves out what the system's libraries keep (app/main.cpp).
         game = spawn({IDLE_BINARY, "--save", (dir / "save.db").string()},
-                     {"DISPLAY=" + display, "XDG_DATA_HOME=" + (dir / "data").string(), "SDL_AUDIODRIVER=dummy",
-                      std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0"},
+                     {"DISPLAY=" + display, "XDG_DATA_HOME=" + (dir / "data").string(), "SDL_AUDIODRIVER=dummy"},
                      dir / "game.log");
         for (int i = 0; i < 200; ++i) {
             const std::string id = run("xdotool search --name '^idleshooter$'");

@@ -1,9 +1,11 @@
 #include "platform/ads/AdSettings.h"
 
-#include "platform/core/UserFolders.h"
+#include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
+#include <vector>
+
+#include "platform/core/Files.h"
+#include "platform/core/UserFolders.h"
 
 namespace ads {
 
@@ -23,6 +25,8 @@ constexpr size_t kMaxNameBytes = 64;
 constexpr size_t kMaxChannel = 32;
 constexpr size_t kKeyLength = 64;
 constexpr size_t kClientIdLength = 18;
+// Five short lines and comments; a larger file is not a settings file.
+constexpr size_t kMaxSettingsBytes = 64u << 10;
 
 std::string checkMediaId(std::string_view s) {
     if (s.size() != 7 || !allOf(s, isDigit) || s[0] == '0') return "media_id must be a 7-digit number";
@@ -54,6 +58,15 @@ std::string trim(std::string_view s) {
     if (b == std::string_view::npos) return {};
     size_t e = s.find_last_not_of(" \t\r");
     return std::string(s.substr(b, e - b + 1));
+}
+
+// A name that may be repeated in a message: short, lowercase, no value's form.
+bool plainName(std::string_view s) {
+    constexpr size_t kMaxNameShown = 16;
+    if (s.empty() || s.size() > kMaxNameShown || !(isLower(s[0]) || s[0] == '_')) return false;
+    for (char c : s)
+        if (!isLowerAlnum(c) && c != '_') return false;
+    return true;
 }
 
 std::optional<std::string>* field(RawSettings& raw, std::string_view name) {
@@ -99,33 +112,39 @@ bool validate(const MediaSettings& s, std::string& error) {
     return validate(raw, ignored, error);
 }
 
-bool parseSettingsText(std::string_view text, RawSettings& raw, std::string& error) {
+bool parseSettingsText(std::string_view text, RawSettings& raw, std::vector<std::string>& problems) {
+    // An editor's UTF-8 byte-order mark is no part of the first line.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    const size_t before = problems.size();
     size_t lineNo = 0;
     while (!text.empty()) {
         size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         ++lineNo;
+        const std::string at = "line " + std::to_string(lineNo) + ": ";
         std::string t = trim(line);
         if (t.empty() || t[0] == '#') continue;
         size_t eq = t.find('=');
         if (eq == std::string::npos) {
-            error = "line " + std::to_string(lineNo) + ": expected NAME = VALUE";
-            return false;
+            problems.push_back(at + "expected NAME = VALUE");
+            continue;
         }
         std::string name = trim(std::string_view(t).substr(0, eq));
         std::optional<std::string>* f = field(raw, name);
         if (!f) {
-            error = "line " + std::to_string(lineNo) + ": unknown setting " + name;
-            return false;
+            // Only a name that cannot be a value is repeated (a key pasted
+            // on the wrong side of '=' must not reach a log).
+            problems.push_back(at + (plainName(name) ? "unknown setting " + name : std::string("unknown setting")));
+            continue;
         }
         if (*f) {
-            error = "line " + std::to_string(lineNo) + ": " + name + " is given twice";
-            return false;
+            problems.push_back(at + name + " is given twice");
+            continue;
         }
         *f = trim(std::string_view(t).substr(eq + 1));
     }
-    return true;
+    return problems.size() == before;
 }
 
 std::string configFolder(const std::string& app,
@@ -137,17 +156,20 @@ SettingsLoad loadSettings(const std::string& app,
                           const std::function<std::optional<std::string>(const char*)>& env) {
     SettingsLoad r;
     RawSettings raw;
+    // Whatever the file holds, it only gives fields: its bad lines (or the
+    // whole file, unreadable) are warnings, and the environment still counts.
     if (std::string folder = configFolder(app, env); !folder.empty()) {
         const std::string path = folder + "/" + kSettingsFile;
-        std::ifstream in(path);
-        if (in) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0) {
             r.source = path;
-            std::stringstream ss;
-            ss << in.rdbuf();
-            std::string why;
-            if (!parseSettingsText(ss.str(), raw, why)) {
-                r.problem = path + ": " + why;
-                return r;
+            std::string text, why;
+            if (!eng::readRegularFile(path, kMaxSettingsBytes, text, why)) {
+                r.warnings.push_back(path + ": cannot read it (" + why + "); it is left out");
+            } else {
+                std::vector<std::string> problems;
+                parseSettingsText(text, raw, problems);
+                for (const std::string& p : problems) r.warnings.push_back(path + ": " + p + "; the line is left out");
             }
         }
     }

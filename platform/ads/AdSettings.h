@@ -1,7 +1,8 @@
 // The publisher's advertising settings: read from the settings file
 // `advertising.conf` in the game's config folder ($XDG_CONFIG_HOME/<app>/,
 // else ~/.config/<app>/) and from the environment, which wins field by
-// field. Each field is checked by its form; a message names the bad field
+// field whatever the file holds (a bad line or an unreadable file is only a
+// warning). Each field is checked by its form; a message names the bad field
 // and never repeats a value (one of them is a secret key).
 //
 //   # advertising.conf
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ads/Ads.h"
 
@@ -44,14 +46,17 @@ bool validate(const RawSettings& raw, MediaSettings& out, std::string& error);
 // The same for settings already in their typed form.
 bool validate(const MediaSettings& s, std::string& error);
 
-// Reads `key = value` lines ('#' starts a comment line) into `raw`; false
-// with "line N: ..." for a line that is neither, or an unknown or repeated
-// key.
-bool parseSettingsText(std::string_view text, RawSettings& raw, std::string& error);
+// Reads `key = value` lines ('#' starts a comment line; a UTF-8 byte-order
+// mark at the start is skipped) into `raw`. Every good line is taken; each
+// other line (neither, an unknown or a repeated key) adds "line N: ..." to
+// `problems` and is left out, and then the result is false. No value is ever
+// repeated, and an unknown name only when it is a short lowercase identifier.
+bool parseSettingsText(std::string_view text, RawSettings& raw, std::vector<std::string>& problems);
 
 struct SettingsLoad {
     std::optional<MediaSettings> settings;  // none: absent or refused
     std::string problem;  // why they were refused; empty when absent or good
+    std::vector<std::string> warnings;  // the file's lines left out, or the file if unreadable
     std::string source;   // the file read, if any
 };
 

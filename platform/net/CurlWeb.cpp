@@ -13,13 +13,25 @@ namespace net {
 
 namespace {
 
+// The status decides every outcome; of the body no more than this is read
+// (a page's first bytes), so a huge or endless answer costs nothing.
+constexpr size_t kMaxBodyBytes = 16 * 1024;
+
 struct Job {
     CURL* easy = nullptr;
     std::shared_ptr<WebRequest> request;
     char errorText[CURL_ERROR_SIZE] = {};
+    size_t bodyBytes = 0;
+    bool cutShort = false;  // the transfer was stopped at kMaxBodyBytes
 };
 
-size_t discardBody(char* /*data*/, size_t size, size_t count, void* /*user*/) { return size * count; }
+size_t discardBody(char* /*data*/, size_t size, size_t count, void* user) {
+    auto* j = static_cast<Job*>(user);
+    j->bodyBytes += size * count;
+    if (j->bodyBytes <= kMaxBodyBytes) return size * count;
+    j->cutShort = true;
+    return 0;  // curl ends the transfer with CURLE_WRITE_ERROR
+}
 
 long timeoutMs(double seconds) {
     // A day at most; nothing below a millisecond (0 would mean "never").
@@ -67,7 +79,7 @@ struct CurlWeb::Worker {
     }
 
     void settle(Job* j, CURLcode code) {
-        if (code == CURLE_OK) {
+        if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && j->cutShort)) {
             long status = 0;
             curl_easy_getinfo(j->easy, CURLINFO_RESPONSE_CODE, &status);
             if (status >= 400) finish(j, Outcome::ProtocolError, status, false, "HTTP " + std::to_string(status));
@@ -138,6 +150,7 @@ std::shared_ptr<WebRequest> CurlWeb::get(const std::string& url, double timeoutS
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &discardBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, j);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, j->errorText);
     curl_easy_setopt(h, CURLOPT_PRIVATE, j);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "idleshooter");

@@ -7,6 +7,8 @@
 // duplicate (key, type), an unknown type or bytes left over is damaged.
 #include "platform/store/SaveCode.h"
 
+#include "platform/core/Files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,8 +27,8 @@ namespace eng {
 namespace {
 
 constexpr std::string_view kMagic = "IDLESAVE";
-// A save is a few kilobytes; a file far larger is not a code.
-constexpr size_t kMaxFileBytes = 16u << 20;
+// A save is a few kilobytes as a code; a file far larger is not one.
+constexpr size_t kMaxFileBytes = 4u << 20;
 
 uint32_t crc32(std::string_view s) {
     static const std::array<uint32_t, 256> table = [] {
@@ -160,6 +162,8 @@ std::string encodeSaveCode(const std::vector<StoreEntry>& entries) {
 }
 
 SaveCodeError decodeSaveCode(std::string_view raw, std::vector<StoreEntry>& out, std::string* detail) {
+    // A text editor's UTF-8 byte-order mark is no part of the code.
+    if (raw.substr(0, 3) == "\xEF\xBB\xBF") raw.remove_prefix(3);
     std::string code;
     code.reserve(raw.size());
     for (char c : raw)
@@ -286,38 +290,9 @@ bool writeTextFile(const std::string& path, std::string_view text, std::string& 
 }
 
 bool readTextFile(const std::string& path, std::string& out, std::string& err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = "cannot read " + path + ": " + errnoText();
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        err = "cannot read " + path + ": not a regular file";
-        ::close(fd);
-        return false;
-    }
-    std::string text;
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            err = "cannot read " + path + ": " + errnoText();
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        text.append(buf, size_t(n));
-        if (text.size() > kMaxFileBytes) {
-            err = "cannot read " + path + ": larger than any save code";
-            ::close(fd);
-            return false;
-        }
-    }
-    ::close(fd);
-    out = std::move(text);
-    return true;
+    if (readRegularFile(path, kMaxFileBytes, out, err)) return true;
+    err = "cannot read " + path + ": " + err;
+    return false;
 }
 
 }  // namespace eng

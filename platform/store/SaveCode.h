@@ -7,7 +7,8 @@
 // lists every key with its type and its 32 bits (see SaveCode.cpp),
 // so a float comes back bit for bit. A code is read whole before anything is
 // written: a damaged, foreign or newer code changes nothing. Whitespace
-// anywhere in a code is ignored, so a wrapped or indented paste still reads.
+// anywhere in a code is ignored, so a wrapped or indented paste still reads,
+// and so is a UTF-8 byte-order mark at its start.
 //
 // Depends on: Store. Offers: encode / decode, the import and reset that back
 // up the current content first, and the text file helpers they use.
@@ -66,8 +67,9 @@ SaveReplace importSaveCode(Store& s, std::string_view code);
 SaveReplace resetSave(Store& s);
 
 // Text files of codes. The write goes through a temporary file and a rename,
-// so an old file is never left half overwritten. A read refuses files larger
-// than any save code could be.
+// so an old file is never left half overwritten. A read takes only a regular
+// file (never waiting on a pipe) and refuses one larger than any save code
+// could be (4 MiB).
 bool writeTextFile(const std::string& path, std::string_view text, std::string& err);
 bool readTextFile(const std::string& path, std::string& out, std::string& err);
 

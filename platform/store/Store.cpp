@@ -3,12 +3,14 @@
 // File layout beside the save file <path>:
 //   <path>              the store (WAL mode, synchronous=NORMAL), with SQLite's
 //                       own <path>-wal / <path>-shm while it is open
-//   <path>.lock         held (flock) by the open store; holds its process id
+//   <path>.lock         held (flock) by the open store, with <path> itself; holds
+//                       its process id. <path> is the real name, links resolved
 //   <path>.bak          a checked copy of the last file that opened cleanly, or
 //                       of what was committed at the owner's last backup()
 //   <path>.corrupt-<N>  damaged files moved aside (with their -wal/-journal)
 //   <path>.new, <path>.restore, <path>.bak.tmp
-//                       temporary names, only ever renamed into place
+//                       temporary names, only ever renamed into place; what an
+//                       interrupted write left under them is removed at open
 //
 // Schema (version 2, PRAGMA user_version = 2, PRAGMA application_id = 'IDLE'):
 //   kv(key TEXT, type INTEGER, value INTEGER, PRIMARY KEY(key, type)) WITHOUT ROWID
@@ -123,14 +125,49 @@ bool environmental(int rc) {
     }
 }
 
-std::string sqliteError(sqlite3* db, int rc) {
+// The system's reason behind an SQLite error, where it keeps one: it is set
+// only by failed I/O, opens and full disks, so any other code has none.
+int systemErrno(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    if (!db || (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN && primary != SQLITE_FULL)) return 0;
+    return sqlite3_system_errno(db);
+}
+
+// A write that failed for want of space: SQLite's own "full", or an I/O
+// error (growing the journal or its index) the system put down to space.
+bool outOfSpace(sqlite3* db, int rc) {
+    if ((rc & 0xff) == SQLITE_FULL) return true;
+    const int e = systemErrno(db, rc);
+    return e == ENOSPC || e == EDQUOT;
+}
+
+enum class Access { Read, Write };
+
+// What went wrong, in plain words where the player can act on it (space,
+// permissions), else in SQLite's own with its code.
+std::string sqliteError(sqlite3* db, int rc, Access access = Access::Write) {
+    if (outOfSpace(db, rc)) return "the disk is full";
+    const int e = systemErrno(db, rc);
+    if (e == EACCES || e == EPERM || (rc & 0xff) == SQLITE_PERM)
+        return access == Access::Read ? "no permission to read" : "no permission to write";
+    if (e == EROFS) return "the disk is read-only";
     std::string s = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     s += " (code " + std::to_string(rc) + ")";
     return s;
 }
 
 Check failure(sqlite3* db, int rc, const std::string& what) {
-    return {environmental(rc) ? Status::Unusable : Status::Corrupt, what + ": " + sqliteError(db, rc)};
+    return {environmental(rc) ? Status::Unusable : Status::Corrupt, what + ": " + sqliteError(db, rc, Access::Read)};
+}
+
+// Why this process may not write `path`, a folder or a file, in words; empty
+// when it may (or the reason is none of these).
+std::string writeRefusal(const std::string& path, bool folder) {
+    if (::access(path.c_str(), W_OK) == 0) return {};
+    const std::string what = folder ? "the save folder " : "the save file ";
+    if (errno == EROFS) return what + path + " is read-only";
+    if (errno == EACCES || errno == EPERM) return std::string("no permission to write ") + (folder ? "in " : "") + what + path;
+    return {};
 }
 
 bool exists(const std::string& p) {
@@ -170,6 +207,16 @@ int renameNoReplace(const std::string& from, const std::string& to) {
         return -1;
     }
     return ::rename(from.c_str(), to.c_str());
+}
+
+// The name `path` stands for with every symbolic link resolved, or `path`
+// itself when it has none (so a name given relative stays so).
+std::string realName(const std::string& path) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec || real.empty()) return path;
+    const fs::path plain = fs::absolute(path, ec).lexically_normal();
+    return !ec && plain == real ? path : real.string();
 }
 
 // Removes one of our own temporary files (and SQLite's files beside it).
@@ -381,7 +428,8 @@ Check inspect(const std::string& file, sqlite3** keep, Maps& out) {
     hardenConnection(db);
     if (sqlite3_db_readonly(db, "main") == 1) {
         sqlite3_close_v2(db);
-        return {Status::Unusable, "the save file is read-only"};
+        std::string why = writeRefusal(file, false);
+        return {Status::Unusable, why.empty() ? "the save file is read-only" : why};
     }
     Check c = validateAndLoad(db, out);
     if (c.status == Status::Ok && keep) {
@@ -503,15 +551,20 @@ bool writeBackup(sqlite3* db, const std::string& bak, std::string& err) {
     return publish(tmp, bak, err);
 }
 
-// The lock that keeps one store at a time on a file: <path>.lock, flock()ed
-// for as long as the store is open (the kernel drops it when the process
-// dies), holding the owner's process id for the message of the next comer.
+// The lock that keeps one store at a time on a file, whatever name reaches
+// it: <path>.lock beside the file's real name (symbolic links resolved),
+// flock()ed for as long as the store is open and holding the owner's process
+// id for the message of the next comer, and a flock() on the save file itself,
+// which a hard link shares. The kernel drops both when the process dies.
 class FileLock {
 public:
     FileLock() = default;
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+    // The save file's descriptor is closed only after SQLite's own: closing
+    // any descriptor of a file drops the POSIX locks SQLite holds on it.
     ~FileLock() {
+        if (fileFd_ >= 0) ::close(fileFd_);
         if (fd_ >= 0) ::close(fd_);
     }
 
@@ -520,12 +573,14 @@ public:
         const std::string name = path + ".lock";
         fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd_ < 0) {
+            const int made = errno;
             fs::path parent = fs::path(path).parent_path();
             std::string dir = parent.empty() ? "." : parent.string();
-            if (errno == EROFS || ::access(dir.c_str(), W_OK) != 0)
-                err = "the save folder " + dir + " is read-only";
-            else
+            err = writeRefusal(dir, true);
+            if (err.empty()) {
+                errno = made;
                 err = "cannot make the lock " + name + ": " + errnoText();
+            }
             return false;
         }
         if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -547,8 +602,35 @@ public:
         return true;
     }
 
+    // Holds the save file now under `path` (again after it was replaced).
+    // False with `err` set when another store holds it through another name.
+    bool holdFile(const std::string& path, std::string& err) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) {
+            err = errno == EACCES ? "no permission to read the save file " + path
+                                  : "cannot open the save file " + path + ": " + errnoText();
+            return false;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            err = "cannot use the save file " + path + ": it is not a regular file";
+            ::close(fd);
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            err = errno == EWOULDBLOCK ? "the save file " + path + " is in use by another game (under another name)"
+                                       : "cannot lock " + path + ": " + errnoText();
+            ::close(fd);
+            return false;
+        }
+        if (fileFd_ >= 0) ::close(fileFd_);
+        fileFd_ = fd;
+        return true;
+    }
+
 private:
     int fd_ = -1;
+    int fileFd_ = -1;
 };
 
 class SqliteStore final : public Store {
@@ -623,8 +705,7 @@ public:
         // While saving fails each frame's retry must not stall the frame.
         sqlite3_busy_timeout(db_, commitError_.empty() ? kBusyTimeoutMs : 0);
         std::string err;
-        if (!write(err)) {
-            if (!sqlite3_get_autocommit(db_)) step(rollback_, nullptr);
+        if (!writeWithRoom([this](std::string& e) { return write(e); }, err)) {
             // Said once when saving stops working, not every frame.
             if (commitError_.empty())
                 log_->error("store: cannot save to " + path_ + " (" + err + "); the changes are kept for the next try");
@@ -658,14 +739,14 @@ public:
         for (int t : {kInt, kFloat}) next.values[t].clear();
         for (const StoreEntry& e : entries) next.values[e.type == StoreEntry::Type::Int ? kInt : kFloat][e.key] = e.bits;
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        bool ok = beginWrite(err) && step(deleteAll_, &err);
-        for (int t : {kInt, kFloat})
-            for (auto it = next.values[t].begin(); ok && it != next.values[t].end(); ++it)
-                ok = upsert(it->first, t, it->second, err);
-        if (!ok || !finishWrite(next, err)) {
-            if (!sqlite3_get_autocommit(db_)) step(rollback_, nullptr);
-            return false;
-        }
+        auto attempt = [&](std::string& e) {
+            bool ok = beginWrite(e) && step(deleteAll_, &e);
+            for (int t : {kInt, kFloat})
+                for (auto it = next.values[t].begin(); ok && it != next.values[t].end(); ++it)
+                    ok = upsert(it->first, t, it->second, e);
+            return ok && finishWrite(next, e);
+        };
+        if (!writeWithRoom(attempt, err)) return false;
         maps_ = std::move(next);
         wrote();
         return true;
@@ -709,9 +790,44 @@ private:
     bool step(sqlite3_stmt* st, std::string* err) {
         int rc = sqlite3_step(st);
         bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-        if (!ok && err) *err = sqliteError(db_, rc);
+        if (!ok) {
+            lastRc_ = rc;
+            if (err) *err = sqliteError(db_, rc);
+        }
         sqlite3_reset(st);
         return ok;
+    }
+
+    // One write transaction, rolled back when it fails. When it failed for
+    // space the write-ahead log may be what filled the disk: once its frames
+    // are in the file it can go, and the write is tried once more.
+    template <class Attempt>
+    bool writeWithRoom(const Attempt& attempt, std::string& err) {
+        bool ok = attempt(err);
+        if (!ok) {
+            if (!sqlite3_get_autocommit(db_)) step(rollback_, nullptr);
+            if (outOfSpace(db_, lastRc_)) {
+                short_ = true;
+                if (shrinkJournal()) {
+                    ok = attempt(err);
+                    if (!ok && !sqlite3_get_autocommit(db_)) step(rollback_, nullptr);
+                }
+            }
+        }
+        // Once space has run out the log is emptied after every write: grown
+        // again, it could take the room the file needs to take its pages, and
+        // then neither could shrink.
+        if (ok && short_) shrinkJournal();
+        return ok;
+    }
+
+    // Copies what the write-ahead log holds into the file and empties the
+    // log, giving its space back. False when it could not (the file itself
+    // may need room to take the pages); then nothing committed is lost.
+    bool shrinkJournal() {
+        int logFrames = -1, copied = -1;
+        const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
+        return rc == SQLITE_OK;
     }
 
     bool upsert(std::string_view key, int type, int64_t value, std::string& err) {
@@ -745,6 +861,7 @@ private:
         if (upgrade_) {
             int rc = exec(db_, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
             if (rc != SQLITE_OK) {
+                lastRc_ = rc;
                 err = sqliteError(db_, rc);
                 return false;
             }
@@ -769,6 +886,8 @@ private:
     bool held_ = false;
     bool upgrade_ = false;  // a version 1 file gets its checksum at the next commit
     std::string commitError_;
+    int lastRc_ = SQLITE_OK;  // the code of the last failed step
+    bool short_ = false;      // space ran out on this run
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
@@ -778,41 +897,65 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
-    if (path.empty()) {
+std::unique_ptr<Store> Store::open(const std::string& given, Log& log) {
+    if (given.empty()) {
         log.error("store: no save file path given");
         return nullptr;
     }
     std::error_code ec;
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) {
-        fs::create_directories(parent, ec);
-        if (ec || !fs::is_directory(parent, ec)) {
-            log.error("store: cannot create the folder " + parent.string() + " for the save file" +
+    if (fs::path folder = fs::path(given).parent_path(); !folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (ec || !fs::is_directory(folder, ec)) {
+            log.error("store: cannot create the folder " + folder.string() + " for the save file" +
                       (ec ? ": " + ec.message() : ""));
             return nullptr;
         }
     }
+    // The store works on the file's real name, so the lock, the journal and
+    // the backups are the same whichever name led here.
+    const std::string path = realName(given);
+    const fs::path parent = fs::path(path).parent_path();
     bool present = exists(path);
     if (present && !fs::is_regular_file(path, ec)) {
         log.error("store: cannot use the save file " + path + ": it is not a regular file");
         return nullptr;
     }
     // The store writes beside the file (its journal, the lock, the backup): a
-    // folder it cannot write is said plainly, not in SQLite's words.
-    if (const std::string dir = parent.empty() ? "." : parent.string();
-        ::access(dir.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) {
-        log.error("store: the save folder " + dir + " is read-only");
+    // folder it cannot read or write is said plainly, not in SQLite's words.
+    const std::string dir = parent.empty() ? "." : parent.string();
+    if (::access(dir.c_str(), R_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM)) {
+        log.error("store: no permission to read the save folder " + dir);
         return nullptr;
+    }
+    if (std::string why = writeRefusal(dir, true); !why.empty()) {
+        log.error("store: " + why);
+        return nullptr;
+    }
+    if (present) {
+        if (::access(path.c_str(), R_OK) != 0 && (errno == EACCES || errno == EPERM)) {
+            log.error("store: no permission to read the save file " + path);
+            return nullptr;
+        }
+        if (std::string why = writeRefusal(path, false); !why.empty()) {
+            log.error("store: " + why);
+            return nullptr;
+        }
     }
     // Taken before the file is read: a second game must not see it half mended.
     auto lock = std::make_unique<FileLock>();
-    if (std::string err; !lock->take(path, err)) {
+    if (std::string err; !lock->take(path, err) || (present && !lock->holdFile(path, err))) {
         log.error("store: " + err);
         return nullptr;
     }
 
     const std::string bak = path + ".bak";
+    // What an interrupted write or restore left is never used: the file and
+    // its backup are whole, or the backup comes back below.
+    for (const std::string& left : {path + ".new", path + ".restore", bak + ".tmp"}) {
+        const bool was = exists(left);
+        removeTemp(left);  // its journal too, even alone
+        if (was) log.info("store: removed " + left + ", left by an interrupted write");
+    }
     StoreRecovery recovery;
     sqlite3* db = nullptr;
     Maps maps;
@@ -888,6 +1031,11 @@ std::unique_ptr<Store> Store::open(const std::string& path, Log& log) {
     }
 
     if (!db) {
+        // A file put in place since (restored or new) is held in its turn.
+        if (std::string err; !lock->holdFile(path, err)) {
+            log.error("store: " + err);
+            return nullptr;
+        }
         Check c = inspect(path, &db, maps);
         if (c.status != Status::Ok) {
             log.error("store: cannot use the save file " + path + ": " + c.reason);

@@ -16,9 +16,11 @@
 // At each successful open a backup copy of the (good) file is kept beside it,
 // and again whenever the owner calls backup().
 //
-// An open store holds the file for itself (a lock beside it, released when
-// the store is closed or the process dies): a second open of the same file,
-// from this process or another, fails until then.
+// An open store holds the file for itself (a lock beside its real name and
+// one on the file itself, released when the store is closed or the process
+// dies): a second open of the same file, from this process or another and
+// through any name (a symbolic or hard link), fails until then. The store
+// works on the file's real name, links resolved.
 #pragma once
 
 #include <cstdint>
