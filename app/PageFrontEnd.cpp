@@ -61,7 +61,7 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
 }  // namespace app
 
 // What the page's own tests read of a running game, as JSON: the frames run,
-// the kills and coins saved, and of the element `name` its label's text and,
+// the kills and coins saved, the enemies on the field, and of the element `name` its label's text and,
 // when shown, where it sits on the canvas in CSS pixels (its centre), so a
 // test taps where a player would.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* idlePageProbe(const char* name) {
@@ -72,7 +72,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* idlePageProbe(const char* name) {
     eng::Store& st = e.store();
     out = "{\"frames\":" + std::to_string(e.time().frameCount) + ",\"kills\":" +
           std::to_string(st.getInt("shadishu", 0)) + ",\"coins\":" + std::to_string(st.getInt("jin", 0)) +
-          ",\"scene\":\"" + e.sceneName() + "\"";
+          ",\"enemies\":" + std::to_string(e.countWithTag("diren")) + ",\"scene\":\"" + e.sceneName() + "\"";
     if (name && name[0]) {
         if (eng::GameObject* o = e.find(name))
             if (eng::Label* l = o->getComponent<eng::Label>()) out += ",\"text\":" + app::jsonString(l->text);

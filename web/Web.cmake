@@ -4,6 +4,9 @@
 # Exceptions are part of the game's error handling: on in every object and at the link.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# WebAssembly's 128-bit SIMD (every current browser has it): the compiler vectorises the
+# renderer's span and mask loops.
+add_compile_options(-msimd128)
 
 # CLI11 and spdlog are header-only libraries; the host's copies are used through a folder
 # that holds only them, so no other host header reaches the browser's sysroot.

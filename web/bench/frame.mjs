@@ -85,7 +85,10 @@ try {
       await click('guaiwuzidongshengjibt');  // no automatic level rise
       await click('KaiShiBUT');
       await page.waitForTimeout(25000);      // the crowd walks in and fills the field
-      results.push({ size: `${w}x${h}`, screen: 'full field, level 600', ...(await measure(page, 10)) });
+      const field = await measure(page, 10);
+      const enemies = (await probe(page)).enemies;
+      await page.screenshot({ path: join(tmpdir(), `idleshooter-bench-${w}x${h}.png`) });
+      results.push({ size: `${w}x${h}`, screen: `full field, ${enemies} enemies`, ...field });
     } finally {
       await context.close();
       rmSync(profile, { recursive: true, force: true });
