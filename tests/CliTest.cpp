@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -319,7 +320,12 @@ TEST_F(CliTest, HeadlessPlayerCollectsTheOfflineRewardAndPlaysOn) {
         ASSERT_EQ(run({"script", "-", "--save", save}, "set-int tuichutime " + std::to_string(stamp) + "\n").status, 0);
         Result r = run({"--headless", "--seconds", "30", "--save", save, "--seed", "7", "--net", c.net});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find(c.collected), std::string::npos) << r.out;
+        // The time away is counted from when the run starts: a slow machine (a sanitizer
+        // build) may take a second or two between the two commands.
+        std::string expected = c.collected;
+        const std::string away = "100 s away";
+        expected.replace(expected.find(away), away.size(), "10[0-3] s away");
+        EXPECT_TRUE(std::regex_search(r.out, std::regex(expected))) << r.out;
         EXPECT_EQ(r.out.find("kills (shadishu): 0\n"), std::string::npos) << "it played on: " << r.out;
         EXPECT_EQ(r.out.find("kills (shadishu): (not saved)\n"), std::string::npos) << "it played on: " << r.out;
         // Paid once: the next run has nothing to collect.

@@ -1,9 +1,11 @@
-// Before the game starts in the page: its arguments from the address (?scene=Shipin), the
+// Before the game starts in the page: its arguments from the address (?scene=Shipin,
+// ?probe=URL), the
 // font the page ships, the save folder from IndexedDB, and one tab at a time on the save.
 (function () {
   var params = new URLSearchParams(location.search);
   var args = [];
   if (params.get('scene')) args.push('--scene', params.get('scene'));
+  if (params.get('probe')) args.push('--probe-url', params.get('probe'));  // the network check's page
   Module['arguments'] = args;
   var saveFolder = '/data/idleshooter';
 

@@ -13,7 +13,7 @@ EM_JS(void, browserFetch, (int id, const char* url, double timeoutMs), {
     const ctl = new AbortController();
     let timedOut = false;
     const timer = setTimeout(() => { timedOut = true; ctl.abort(); }, timeoutMs);
-    fetch(u, {mode: 'no-cors', cache: 'no-store', credentials: 'omit', redirect: 'manual', signal: ctl.signal})
+    fetch(u, {mode: 'no-cors', cache: 'no-store', credentials: 'omit', signal: ctl.signal})
         .then((r) => {
             clearTimeout(timer);
             try { if (r.body) r.body.cancel(); } catch (e) {}  // the status is all the check needs

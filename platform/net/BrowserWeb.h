@@ -3,6 +3,8 @@
 // that did answer) counts as a network, a failed fetch as none, and a
 // same-origin answer of 400 and above as a protocol error. The body is never
 // read, and only http and https are asked for; the time-out aborts the fetch.
+// Redirects are followed (a fetch that may not read the answer must follow
+// them), so a page that redirects counts as a network, as natively.
 #pragma once
 
 #include <memory>

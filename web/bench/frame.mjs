@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { serve, chromiumPath, chromiumArgs, probe, waitFor } from '../test/site.mjs';
+import { serve, chromiumPath, chromiumArgs, probe, waitFor, removeProfile } from '../test/site.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const siteDir = process.argv[2];
@@ -34,7 +34,7 @@ function lateGameCode() {
     execFileSync(native, ['save', 'export', join(dir, 'code.txt'), '--save', save]);
     return readFileSync(join(dir, 'code.txt'), 'utf8').trim();
   } finally {
-    rmSync(dir, { recursive: true, force: true });
+    rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
 }
 
@@ -91,7 +91,7 @@ try {
       results.push({ size: `${w}x${h}`, screen: `full field, ${enemies} enemies`, ...field });
     } finally {
       await context.close();
-      rmSync(profile, { recursive: true, force: true });
+      await removeProfile(profile);
     }
   }
 } finally {

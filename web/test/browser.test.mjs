@@ -7,7 +7,7 @@ import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { siteFolder, serve, chromiumPath, chromiumArgs, probe, waitFor } from './site.mjs';
+import { siteFolder, serve, chromiumPath, chromiumArgs, probe, waitFor, removeProfile } from './site.mjs';
 
 const shots = process.env.IDLE_WEB_SHOTS || '';
 let site;
@@ -21,7 +21,7 @@ before(async () => {
 
 after(async () => {
   await site?.close();
-  if (profile) rmSync(profile, { recursive: true, force: true });
+  if (profile) await removeProfile(profile);
 });
 
 // A phone: touch, portrait, a dense screen.
@@ -121,7 +121,7 @@ test('a phone-sized screen shows the whole field, drawn at the screen\'s pixels'
     assert.deepEqual(problems, []);
   } finally {
     await context.close();
-    rmSync(dir, { recursive: true, force: true });
+    await removeProfile(dir);
   }
 });
 
@@ -138,7 +138,7 @@ test('the advertising test panel opens from the address', async () => {
     assert.deepEqual(problems, []);
   } finally {
     await context.close();
-    rmSync(dir, { recursive: true, force: true });
+    await removeProfile(dir);
   }
 });
 
@@ -192,6 +192,38 @@ test('the save code goes out as a download and the clipboard, and comes back by 
     assert.deepEqual(problems.filter((p) => !/import refused/.test(p)), []);
   } finally {
     await context.close();
-    rmSync(dir, { recursive: true, force: true });
+    await removeProfile(dir);
+  }
+});
+
+test('back after a while, the network check decides the offline reward: another site\'s answer is a network, a dead address none', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'idleshooter-offline-'));
+  const other = await serve(siteFolder());  // another origin: its answers are opaque to the page
+  const crossOrigin = other.url.replace('127.0.0.1', 'localhost');
+  try {
+    let { context, page, problems } = await open(dir);
+    await page.goto(site.url);
+    await tapOn(page, 'KaiShiBUT');
+    await waitFor(async () => (await probe(page))?.kills >= 1, { timeout: 30000, what: 'a kill' });
+    await page.waitForTimeout(1500);
+    await context.close();
+    await new Promise((r) => setTimeout(r, 21000));  // away for longer than 20 s
+
+    ({ context, page, problems } = await open(dir));
+    await page.goto(site.url + '?probe=' + encodeURIComponent(crossOrigin));
+    await waitFor(async () => (await probe(page, 'Lixianbut'))?.x !== undefined, { what: 'the full offline reward' });
+    assert.equal((await probe(page, 'lixianshibaibut')).x, undefined);
+    if (shots) await page.screenshot({ path: join(shots, 'offline.png') });
+    await context.close();
+    await new Promise((r) => setTimeout(r, 21000));
+
+    ({ context, page, problems } = await open(dir));
+    await page.goto(site.url + '?probe=' + encodeURIComponent('http://127.0.0.1:9/'));
+    await waitFor(async () => (await probe(page, 'lixianshibaibut'))?.x !== undefined, { what: 'the small reward without a network' });
+    await context.close();
+    assert.deepEqual(problems.filter((p) => !/ERR_CONNECTION_REFUSED|Failed to fetch/.test(p)), []);
+  } finally {
+    await other.close();
+    await removeProfile(dir);
   }
 });

@@ -1,7 +1,7 @@
 // What the browser tests share: the built site served on 127.0.0.1, Debian's Chromium found
 // on PATH (or IDLE_CHROMIUM), and the page's probe of the running game.
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, rm } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { extname, join, normalize } from 'node:path';
 import { execFileSync } from 'node:child_process';
@@ -70,5 +70,19 @@ export async function waitFor(fn, { timeout = 15000, every = 100, what = 'a cond
     if (v) return v;
     if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
     await new Promise((r) => setTimeout(r, every));
+  }
+}
+
+// A browser's profile folder, once the browser has let go of it (its helpers may still write
+// for a moment after it closed).
+export async function removeProfile(dir) {
+  for (let i = 0; ; ++i) {
+    try {
+      await rm(dir, { recursive: true, force: true });
+      return;
+    } catch (e) {
+      if (i >= 25) throw e;
+      await new Promise((r) => setTimeout(r, 200));
+    }
   }
 }
