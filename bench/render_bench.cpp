@@ -253,13 +253,15 @@ void BM_RenderFullField(benchmark::State& state) {
     state.counters["popups"] = popups / n;
     state.counters["texts"] = texts / n;
     state.SetLabel(std::string(cache ? "text cache on" : "text cache off") +
-                   (threads == 1 ? ", one thread" : ", default threads"));
+                   (threads == 0 ? ", default threads" : ", " + std::to_string(threads) + " threads"));
 }
 // threads 0: the renderer's default.
 BENCHMARK(BM_RenderFullField)
     ->ArgNames({"cache", "threads"})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({1, 8})
     ->Args({0, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -269,6 +269,28 @@ void convex(Image32& img, const raster::IRect& clip, const std::vector<Vec2>& pt
         }
 }
 
+void roundedRect(Image32& img, const raster::IRect& clip, float x, float y, float w, float h, float radius,
+                 const raster::ShapeStyle& st) {
+    const float hw = w * 0.5f, hh = h * 0.5f, cx = x + hw, cy = y + hh;
+    const float r = std::clamp(radius, 0.0f, std::min(hw, hh)), bx = hw - r, by = hh - r;
+    const bool outline = st.outlineWidth > 0 && st.outline.visible();
+    const raster::IRect box = raster::bounds(clip, x, y, x + w, y + h);
+    for (int py = box.y0; py < box.y1; ++py)
+        for (int px = box.x0; px < box.x1; ++px) {
+            if (float(px) >= std::ceil(st.cutRight)) continue;
+            const float qx = std::fabs(float(px) + 0.5f - cx) - bx, qy = std::fabs(float(py) + 0.5f - cy) - by;
+            const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+            const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+            const float cut = std::clamp(st.cutRight - float(px), 0.0f, 1.0f);
+            uint32_t& out = img.pixels[size_t(py) * size_t(img.width) + size_t(px)];
+            const float outer = coverage(d, st.antiAlias) * cut;
+            if (outer <= 0) continue;
+            const float inner = outline ? coverage(d + st.outlineWidth, st.antiAlias) * cut : outer;
+            if (inner > 0) blend(out, st.fill, inner);
+            if (outline && outer > inner) blend(out, st.outline, outer - inner);
+        }
+}
+
 }  // namespace reference
 
 // A background with every channel and alpha varying, so each blend shows.
@@ -336,6 +358,45 @@ TEST(RasterTest, ConvexShapesLandOnTheBytesOfTheirDistance) {
                 if (got.at(x, y) != want.at(x, y) && wrong++ == 0) firstX = x, firstY = y;
         EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
         EXPECT_NE(got.pixels, patterned(160, 120).pixels) << "drew nothing";
+    }
+}
+
+// UI panels, buttons and bars: the flat middle of each row is shaded once.
+TEST(RasterTest, RoundedRectanglesLandOnTheBytesOfTheirDistance) {
+    const raster::Paint panel(Color::rgb(20, 24, 32, 230)), edge(Color::rgb(255, 210, 90)),
+        bar(Color::rgb(220, 60, 60));
+    struct Case {
+        const char* what;
+        float x, y, w, h, radius;
+        raster::Paint fill, outline;
+        float outlineWidth, cutRight;
+        bool antiAlias;
+    } cases[] = {
+        {"panel with an outline", 10.3f, 8.6f, 140.2f, 90.7f, 12, panel, edge, 4, 3e38f, true},
+        {"square corners", 5.5f, 5.5f, 120, 60, 0, bar, {}, 0, 3e38f, true},
+        {"all corner (a circle)", 30.2f, 20.9f, 80, 80, 40, panel, edge, 3, 3e38f, true},
+        {"bar filled part way", 12.4f, 40.2f, 130.6f, 22.3f, 8, bar, {}, 0, 71.3f, true},
+        {"outlined, cut on a whole pixel", 12, 30, 130, 50, 10, panel, edge, 5, 90, true},
+        {"outline thicker than the corner", 20.7f, 15.1f, 100, 70, 3, panel, edge, 9, 3e38f, true},
+        {"no anti-aliasing", 9.5f, 9.5f, 100, 50, 15, bar, edge, 2, 3e38f, false},
+    };
+    const raster::IRect clip{0, 0, 160, 120};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raster::ShapeStyle st;
+        st.fill = c.fill;
+        st.outline = c.outline;
+        st.outlineWidth = c.outlineWidth;
+        st.cutRight = c.cutRight;
+        st.antiAlias = c.antiAlias;
+        Image32 got = patterned(160, 120), want = got;
+        raster::drawRoundedRect(got, clip, c.x, c.y, c.w, c.h, c.radius, st);
+        reference::roundedRect(want, clip, c.x, c.y, c.w, c.h, c.radius, st);
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (got.at(x, y) != want.at(x, y) && wrong++ == 0) firstX = x, firstY = y;
+        EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
     }
 }
 

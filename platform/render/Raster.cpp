@@ -110,10 +110,14 @@ inline float coverage(float d, bool aa) {
 // in [ilo, ihi] (empty if ilo > ihi) are fully covered (convex shapes) or
 // fully clear (the hole of a ring), so only the pixels along the edges pay
 // for a distance.
+// When `sameKnown`, every centre in [slo, shi] has the same distance (the
+// flat middle of a rounded rectangle's row), so that stretch is shaded once.
 struct RowSpan {
     float lo = -3e38f, hi = 3e38f;
     bool innerKnown = false;
     float ilo = 1, ihi = 0;
+    bool sameKnown = false;
+    float slo = 1, shi = 0;
 };
 
 // Rasterises a shape given by its signed distance and its row spans.
@@ -156,6 +160,28 @@ void drawSdf(Image32& img, IRect box, const ShapeStyle& st, bool convex, Sdf&& s
         auto evaluate = [&](int from, int to) {
             for (int x = from; x < to; ++x) shade(row[x], x, sdf(static_cast<float>(x) + 0.5f, py));
         };
+        if (rs.sameKnown && rs.slo <= rs.shi) {
+            const int sa = toPixel(std::ceil(rs.slo - 0.5f), xa, xb);
+            const int sb = std::min(toPixel(std::floor(rs.shi - 0.5f) + 1, sa, xb), std::max(sa, solidEnd));
+            if (sa < sb) {
+                // shade() of one distance, nothing cut: its alphas blended as spans.
+                const float d = sdf(static_cast<float>(sa) + 0.5f, py);
+                const float outer = coverage(d, st.antiAlias);
+                int fill = 0, line = 0;
+                if (outer > 0 && !hasOutline) {
+                    fill = alpha255(st.fill.a * outer);
+                } else if (outer > 0) {
+                    const float inner = coverage(d + ow, st.antiAlias);
+                    if (inner > 0) fill = alpha255(st.fill.a * inner);
+                    if (outer > inner) line = alpha255(st.outline.a * (outer - inner));
+                }
+                evaluate(xa, sa);
+                blendSpanAlpha(row, sa, sb, st.fill.r, st.fill.g, st.fill.b, fill);
+                blendSpanAlpha(row, sa, sb, st.outline.r, st.outline.g, st.outline.b, line);
+                evaluate(sb, xb);
+                continue;
+            }
+        }
         if (rs.innerKnown) {
             int ia = xb, ib = xb;
             if (rs.ilo <= rs.ihi) {
@@ -271,7 +297,12 @@ inline void shadeConvexPixel(uint32_t& px, float d, const ConvexPaint& p) {
 // one by one from their distances, a few at a time.
 class EdgePixels {
 public:
-    EdgePixels(const ConvexEdge* e, int count, const ConvexPaint& p) : e_(e), count_(count), p_(p) {}
+    EdgePixels(const ConvexEdge* e, int count, const ConvexPaint& p) : e_(e), count_(count), p_(p) {
+#if ENG_RASTER_SSE2
+        for (int k = 0; k < count; ++k)
+            nx_[k] = _mm_set1_ps(e[k].nx), ny_[k] = _mm_set1_ps(e[k].ny), c_[k] = _mm_set1_ps(e[k].c);
+#endif
+    }
     ~EdgePixels() { flush(); }
 
     void add(uint32_t* row, int x0, int x1, float py) {
@@ -304,20 +335,22 @@ public:
         for (int i = 0; i < n_; i += 4) {
             const __m128 px = _mm_loadu_ps(px_ + i), py = _mm_loadu_ps(py_ + i);
             __m128 d = _mm_set1_ps(-3e38f);
-            for (int k = 0; k < count_; ++k) {
-                const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(e_[k].nx), px), _mm_mul_ps(_mm_set1_ps(e_[k].ny), py));
-                d = _mm_max_ps(d, _mm_sub_ps(v, _mm_set1_ps(e_[k].c)));
-            }
+            for (int k = 0; k < count_; ++k)
+                d = _mm_max_ps(d, _mm_sub_ps(_mm_add_ps(_mm_mul_ps(nx_[k], px), _mm_mul_ps(ny_[k], py)), c_[k]));
             const __m128 outer = cover(d);
             uint32_t* const* at = at_ + i;
             __m128i c = _mm_setr_epi32(static_cast<int>(*at[0]), static_cast<int>(*at[1]), static_cast<int>(*at[2]),
                                        static_cast<int>(*at[3]));
+            // An alpha of 0 leaves a pixel as it is: skip the blends that change none of the four.
+            auto blend = [](__m128i px, __m128i src, __m128i a) {
+                return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF ? px : blend4(px, src, a);
+            };
             if (p_.ow <= 0) {
-                c = blend4(c, fillSrc, alpha4(_mm_mul_ps(fa, outer)));
+                c = blend(c, fillSrc, alpha4(_mm_mul_ps(fa, outer)));
             } else {
                 const __m128 inner = cover(_mm_add_ps(d, ow));
-                c = blend4(c, fillSrc, alpha4(_mm_mul_ps(fa, inner)));
-                c = blend4(c, lineSrc, alpha4(_mm_mul_ps(oa, _mm_sub_ps(outer, inner))));
+                c = blend(c, fillSrc, alpha4(_mm_mul_ps(fa, inner)));
+                c = blend(c, lineSrc, alpha4(_mm_mul_ps(oa, _mm_sub_ps(outer, inner))));
             }
             alignas(16) uint32_t out[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(out), c);
@@ -341,6 +374,9 @@ private:
     int n_ = 0;
     uint32_t* at_[kBatch + 3];
     float px_[kBatch + 3], py_[kBatch + 3];
+#if ENG_RASTER_SSE2
+    __m128 nx_[64], ny_[64], c_[64];
+#endif
 };
 
 // A convex polygon row by row. Along a row the distance is the largest of a
@@ -384,30 +420,74 @@ void drawConvexRows(Image32& img, const IRect& box, const ConvexEdge* e, int cou
         else level[nh++] = e[i];
     }
     EdgePixels edge(e, count, p);
+#if ENG_RASTER_SSE2
+    // The four bounds side by side, one lane each.
+    const __m128 tv = _mm_loadu_ps(t), halfv = _mm_set1_ps(0.5f), onev = _mm_set1_ps(1.0f);
+    const __m128 boxLo = _mm_set1_ps(static_cast<float>(box.x0)), boxHi = _mm_set1_ps(static_cast<float>(box.x1));
+    auto ceil4 = [&](__m128 v) {  // v within int range
+        const __m128i i = _mm_cvttps_epi32(v);
+        const __m128 f = _mm_cvtepi32_ps(i);
+        return _mm_cvttps_epi32(_mm_add_ps(f, _mm_and_ps(_mm_cmplt_ps(f, v), onev)));
+    };
+    auto floor4 = [&](__m128 v) {
+        const __m128i i = _mm_cvttps_epi32(v);
+        const __m128 f = _mm_cvtepi32_ps(i);
+        return _mm_cvttps_epi32(_mm_sub_ps(f, _mm_and_ps(_mm_cmpgt_ps(f, v), onev)));
+    };
+#endif
     for (int y = box.y0; y < box.y1; ++y) {
         const float py = static_cast<float>(y) + 0.5f;
         float dLevel = -3e38f;  // the level edges' distance, the same all along the row
         for (int i = 0; i < nh; ++i) dLevel = std::max(dLevel, level[i].ny * py - level[i].c);
         if (dLevel > t[kAny]) continue;
-        // Where the sloped edges' distance is at most t[k]: centres in [lo[k], hi[k]].
-        float lo[4] = {-3e38f, -3e38f, -3e38f, -3e38f}, hi[4] = {3e38f, 3e38f, 3e38f, 3e38f};
-        for (int i = 0; i < nr; ++i) {
-            const float b = right[i].ny * py - right[i].c, inv = right[i].inv;
-            for (int k = 0; k < 4; ++k) hi[k] = std::min(hi[k], (t[k] - b) * inv);
+        // Where the sloped edges' distance is at most t[k]: centres in [lo[k], hi[k]], as
+        // pixels [first[k], end[k]) within the box; valid[k] false when there are none.
+        int first[4], end[4];
+        bool valid[4];
+#if ENG_RASTER_SSE2
+        {
+            __m128 lo = _mm_set1_ps(-3e38f), hi = _mm_set1_ps(3e38f);
+            for (int i = 0; i < nr; ++i)
+                hi = _mm_min_ps(hi, _mm_mul_ps(_mm_sub_ps(tv, _mm_set1_ps(right[i].ny * py - right[i].c)),
+                                               _mm_set1_ps(right[i].inv)));
+            for (int i = 0; i < nl; ++i)
+                lo = _mm_max_ps(lo, _mm_mul_ps(_mm_sub_ps(tv, _mm_set1_ps(left[i].ny * py - left[i].c)),
+                                               _mm_set1_ps(left[i].inv)));
+            const int ok = _mm_movemask_ps(_mm_cmple_ps(lo, hi));
+            // ceil(clamp(v)) and floor(clamp(v)) + 1, as firstPixel and endPixel give them.
+            const __m128i a = ceil4(_mm_min_ps(_mm_max_ps(_mm_sub_ps(lo, halfv), boxLo), boxHi));
+            const __m128i b = floor4(_mm_min_ps(_mm_max_ps(_mm_sub_ps(hi, halfv), _mm_sub_ps(boxLo, onev)),
+                                                _mm_sub_ps(boxHi, onev)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(first), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(end), b);
+            for (int k = 0; k < 4; ++k) valid[k] = (ok >> k) & 1, end[k] += 1;
         }
-        for (int i = 0; i < nl; ++i) {
-            const float b = left[i].ny * py - left[i].c, inv = left[i].inv;
-            for (int k = 0; k < 4; ++k) lo[k] = std::max(lo[k], (t[k] - b) * inv);
+#else
+        {
+            float lo[4] = {-3e38f, -3e38f, -3e38f, -3e38f}, hi[4] = {3e38f, 3e38f, 3e38f, 3e38f};
+            for (int i = 0; i < nr; ++i) {
+                const float b = right[i].ny * py - right[i].c, inv = right[i].inv;
+                for (int k = 0; k < 4; ++k) hi[k] = std::min(hi[k], (t[k] - b) * inv);
+            }
+            for (int i = 0; i < nl; ++i) {
+                const float b = left[i].ny * py - left[i].c, inv = left[i].inv;
+                for (int k = 0; k < 4; ++k) lo[k] = std::max(lo[k], (t[k] - b) * inv);
+            }
+            for (int k = 0; k < 4; ++k) {
+                valid[k] = lo[k] <= hi[k];
+                first[k] = firstPixel(lo[k] - 0.5f, box.x0, box.x1);
+                end[k] = endPixel(hi[k] - 0.5f, box.x0, box.x1);
+            }
         }
-        if (!(lo[kAny] <= hi[kAny])) continue;
-        const int xa = firstPixel(lo[kAny] - 0.5f, box.x0, box.x1);
-        const int xb = endPixel(hi[kAny] - 0.5f, xa, box.x1);
+#endif
+        if (!valid[kAny]) continue;
+        const int xa = first[kAny], xb = std::max(xa, end[kAny]);
         if (xa >= xb) continue;
         auto range = [&](int k, int& a, int& b) {
             a = b = xa;
-            if (!(lo[k] <= hi[k])) return;
-            a = firstPixel(lo[k] - 0.5f, xa, xb);
-            b = endPixel(hi[k] - 0.5f, a, xb);
+            if (!valid[k]) return;
+            a = std::clamp(first[k], xa, xb);
+            b = std::clamp(end[k], a, xb);
         };
         uint32_t* row = img.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(img.width);
         // Known stretches in order along the row, each with the alphas it blends.
@@ -515,9 +595,24 @@ void drawRoundedRect(Image32& img, const IRect& clip, float x, float y, float w,
             const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
             return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
         },
-        [=](float, float reach, float, RowSpan& rs) {
+        [=](float py, float reach, float interior, RowSpan& rs) {
             rs.lo = x - reach - 1;
             rs.hi = x + w + reach + 1;
+            // Fully covered where qx and, in the corners, the corner's circle allow.
+            const float qy = std::fabs(py - cy) - by, t = interior + r - kSlack;
+            float inside = -1;
+            if (qy <= t) inside = qy <= 0 ? bx + t : bx + std::sqrt(t * t - qy * qy);
+            if (inside >= 0) {
+                rs.innerKnown = true;
+                rs.ilo = cx - inside;
+                rs.ihi = cx + inside;
+                return true;
+            }
+            // Elsewhere, where |px - cx| - bx <= min(qy, 0) the distance does not depend on px.
+            const float same = bx + std::min(qy, 0.0f) - kSlack;
+            rs.sameKnown = same >= 0;
+            rs.slo = cx - same;
+            rs.shi = cx + same;
             return true;
         });
 }
