@@ -33,7 +33,10 @@ int fontPixels(float size) {
 
 // A few threads that play the bands of a frame with the calling thread.
 // Each band writes only its own rows, so the picture does not depend on
-// which thread plays which band.
+// which thread plays which band. Each thread starts on its own run of the
+// jobs, the same from frame to frame, so a band's rows are mostly found in
+// the cache of the core that wrote them last frame; a thread done with its
+// run takes what is left of the others'.
 class BandPool {
 public:
     ~BandPool() {
@@ -55,11 +58,11 @@ public:
             job_ = &job;
             count_ = n;
             helpers_ = helpers;
-            next_.store(0);
+            for (int p = 0; p <= helpers; ++p) runs_[p].next.store(0, std::memory_order_relaxed);
             ++generation_;
         }
         if (helpers > 0) wake_.notify_all();
-        take(job, n);
+        take(job, n, 0, helpers + 1);
         std::unique_lock<std::mutex> lk(m_);
         done_.wait(lk, [&] { return busy_ == 0; });
         job_ = nullptr;  // a helper waking late finds nothing to do
@@ -68,8 +71,13 @@ public:
     static constexpr int kMaxHelpers = 15;
 
 private:
-    void take(const std::function<void(int)>& job, int n) {
-        for (int i = next_.fetch_add(1); i < n; i = next_.fetch_add(1)) job(i);
+    // Participant `self` of `count`: its own run of [0, n) first, then the others'.
+    void take(const std::function<void(int)>& job, int n, int self, int count) {
+        for (int k = 0; k < count; ++k) {
+            const int p = (self + k) % count;
+            const int from = n * p / count, size = n * (p + 1) / count - from;
+            for (int i = runs_[p].next.fetch_add(1); i < size; i = runs_[p].next.fetch_add(1)) job(from + i);
+        }
     }
 
     void work(int index) {
@@ -81,10 +89,10 @@ private:
             seen = generation_;
             if (!job_ || index >= helpers_) continue;  // not needed for this frame
             const std::function<void(int)>* job = job_;
-            const int n = count_;
+            const int n = count_, count = helpers_ + 1;
             ++busy_;
             lk.unlock();
-            take(*job, n);
+            take(*job, n, index + 1, count);
             lk.lock();
             if (--busy_ == 0) done_.notify_one();
         }
@@ -97,7 +105,10 @@ private:
     int count_ = 0, helpers_ = 0, busy_ = 0;
     uint64_t generation_ = 0;
     bool quit_ = false;
-    std::atomic<int> next_{0};
+    struct alignas(64) Run {
+        std::atomic<int> next{0};  // jobs of this participant's run taken so far
+    };
+    Run runs_[kMaxHelpers + 1];
 };
 
 // Threads that play a frame by default: a phone-sized frame of a full field
@@ -157,6 +168,15 @@ struct Renderer::Impl {
     std::vector<std::vector<uint32_t>> bandCmds;  // per band, the commands touching it, in order
     std::vector<Vec2> pts;
     std::vector<DrawnText> drawn;
+    // The world's sprites and lines are recorded on the band threads, a run of
+    // world items each, then joined in order.
+    struct Recording {
+        std::vector<Cmd> cmds;
+        std::vector<Vec2> pts;
+    };
+    std::vector<Recording> runs;
+    std::vector<Cmd> textCmds;                            // the world texts' commands, recorded first
+    std::vector<std::pair<uint32_t, uint32_t>> textOf;  // per world item, its range in textCmds
 
     Vec2 worldToPixel(Vec3 p) const { return fit.toPixel(cam->worldToScreen(p)); }
 
@@ -164,8 +184,8 @@ struct Renderer::Impl {
     void playBand(int y0, int y1, const std::vector<uint32_t>& list);
     void play(const Cmd& c, const raster::IRect& clip);
     void recordWorld(Engine& engine);
-    void recordSprite(const SpriteRenderer& s);
-    void recordLine(const LineRenderer& l);
+    void recordSprite(const SpriteRenderer& s, Recording& out) const;
+    void recordLine(const LineRenderer& l, Recording& out) const;
     void recordWorldText(const WorldText& t);
     void declutter();
     bool textBox(const WorldText& t, raster::IRect& box);
@@ -302,13 +322,51 @@ void Renderer::Impl::recordWorld(Engine& engine) {
         return a.order < b.order;
     });
     declutter();
+    // Texts go through the text cache, which is this thread's alone: they are recorded first, here.
+    cmds.clear();
+    textOf.assign(world.size(), {0, 0});
     for (size_t i = 0; i < world.size(); ++i) {
-        if (hidden[i]) continue;
-        Component* c = world[i].comp;
-        switch (world[i].kind) {
-            case WorldItem::Kind::Sprite: recordSprite(static_cast<const SpriteRenderer&>(*c)); break;
-            case WorldItem::Kind::Line: recordLine(static_cast<const LineRenderer&>(*c)); break;
-            case WorldItem::Kind::Text: recordWorldText(static_cast<const WorldText&>(*c)); break;
+        if (hidden[i] || world[i].kind != WorldItem::Kind::Text) continue;
+        const auto from = static_cast<uint32_t>(cmds.size());
+        recordWorldText(static_cast<const WorldText&>(*world[i].comp));
+        textOf[i] = {from, static_cast<uint32_t>(cmds.size())};
+    }
+    textCmds.swap(cmds);
+    cmds.clear();
+    // Each run records its items in order; a text's commands are moved in where it stands.
+    const int n = threads > 1 ? std::min<int>(threads * 4, static_cast<int>(world.size() / 64) + 1) : 1;
+    if (static_cast<int>(runs.size()) < n) runs.resize(static_cast<size_t>(n));
+    const size_t per = (world.size() + static_cast<size_t>(n) - 1) / static_cast<size_t>(n);
+    pool.run(n, threads, [&](int r) {
+        Recording& out = runs[static_cast<size_t>(r)];
+        out.cmds.clear();
+        out.pts.clear();
+        const size_t end = std::min(world.size(), per * static_cast<size_t>(r + 1));
+        for (size_t i = per * static_cast<size_t>(r); i < end; ++i) {
+            if (hidden[i]) continue;
+            const Component* c = world[i].comp;
+            switch (world[i].kind) {
+                case WorldItem::Kind::Sprite: recordSprite(static_cast<const SpriteRenderer&>(*c), out); break;
+                case WorldItem::Kind::Line: recordLine(static_cast<const LineRenderer&>(*c), out); break;
+                case WorldItem::Kind::Text:
+                    for (uint32_t k = textOf[i].first; k < textOf[i].second; ++k)
+                        out.cmds.push_back(std::move(textCmds[k]));
+                    break;
+            }
+        }
+    });
+    if (n == 1) {
+        cmds.swap(runs[0].cmds);
+        pts.swap(runs[0].pts);
+        return;
+    }
+    for (int r = 0; r < n; ++r) {
+        Recording& in = runs[static_cast<size_t>(r)];
+        const auto offset = static_cast<uint32_t>(pts.size());
+        pts.insert(pts.end(), in.pts.begin(), in.pts.end());
+        for (Cmd& c : in.cmds) {
+            c.first += offset;
+            cmds.push_back(std::move(c));
         }
     }
 }
@@ -372,7 +430,9 @@ void Renderer::Impl::declutter() {
     }
 }
 
-void Renderer::Impl::recordSprite(const SpriteRenderer& s) {
+void Renderer::Impl::recordSprite(const SpriteRenderer& s, Recording& out) const {
+    std::vector<Cmd>& cmds = out.cmds;
+    std::vector<Vec2>& pts = out.pts;
     const Transform& t = s.transform();
     const Vec3 sc = t.lossyScale();
     const Vec3 right = t.right();
@@ -440,7 +500,9 @@ void Renderer::Impl::recordSprite(const SpriteRenderer& s) {
     cmds.push_back(std::move(cmd));
 }
 
-void Renderer::Impl::recordLine(const LineRenderer& l) {
+void Renderer::Impl::recordLine(const LineRenderer& l, Recording& out) const {
+    std::vector<Cmd>& cmds = out.cmds;
+    std::vector<Vec2>& pts = out.pts;
     const int n = l.positionCount();
     if (n < 2) return;
     Cmd cmd;
