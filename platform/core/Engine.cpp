@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/core/Memory.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/Store.h"
 
@@ -207,6 +208,7 @@ Engine::Engine() {
         std::abort();
     }
     g_current = this;
+    keepHeapMemory();
     physics_ = std::make_unique<Physics>();
 }
 
