@@ -89,6 +89,14 @@ void Transform::setRotation(Quat q) {
     localRotation = p ? (p->transform().rotation().inverse() * q).normalized() : q.normalized();
 }
 
+Transform::Pose Transform::pose() const {
+    GameObject* p = owner_->parent();
+    if (!p) return {localPosition, localRotation, localScale};
+    const Pose pp = p->transform().pose();
+    return {pp.position + pp.rotation.rotate(scale(pp.scale, localPosition)),
+            (pp.rotation * localRotation).normalized(), scale(pp.scale, localScale)};
+}
+
 Vec3 Transform::lossyScale() const {
     GameObject* p = owner_->parent();
     return p ? scale(p->transform().lossyScale(), localScale) : localScale;

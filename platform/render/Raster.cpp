@@ -434,6 +434,17 @@ void drawConvexRows(Image32& img, const IRect& box, const ConvexEdge* e, int cou
         const __m128 f = _mm_cvtepi32_ps(i);
         return _mm_cvttps_epi32(_mm_sub_ps(f, _mm_and_ps(_mm_cmpgt_ps(f, v), onev)));
     };
+    // Each edge's bound, (t - (ny * py - c)) * inv, as a + b * py: rounded
+    // differently, by far less than kSlack.
+    __m128 ra[64], rb[64], la[64], lb[64];
+    for (int i = 0; i < nr; ++i) {
+        ra[i] = _mm_mul_ps(_mm_add_ps(tv, _mm_set1_ps(right[i].c)), _mm_set1_ps(right[i].inv));
+        rb[i] = _mm_set1_ps(-right[i].ny * right[i].inv);
+    }
+    for (int i = 0; i < nl; ++i) {
+        la[i] = _mm_mul_ps(_mm_add_ps(tv, _mm_set1_ps(left[i].c)), _mm_set1_ps(left[i].inv));
+        lb[i] = _mm_set1_ps(-left[i].ny * left[i].inv);
+    }
 #endif
     for (int y = box.y0; y < box.y1; ++y) {
         const float py = static_cast<float>(y) + 0.5f;
@@ -447,12 +458,9 @@ void drawConvexRows(Image32& img, const IRect& box, const ConvexEdge* e, int cou
 #if ENG_RASTER_SSE2
         {
             __m128 lo = _mm_set1_ps(-3e38f), hi = _mm_set1_ps(3e38f);
-            for (int i = 0; i < nr; ++i)
-                hi = _mm_min_ps(hi, _mm_mul_ps(_mm_sub_ps(tv, _mm_set1_ps(right[i].ny * py - right[i].c)),
-                                               _mm_set1_ps(right[i].inv)));
-            for (int i = 0; i < nl; ++i)
-                lo = _mm_max_ps(lo, _mm_mul_ps(_mm_sub_ps(tv, _mm_set1_ps(left[i].ny * py - left[i].c)),
-                                               _mm_set1_ps(left[i].inv)));
+            const __m128 pyv = _mm_set1_ps(py);
+            for (int i = 0; i < nr; ++i) hi = _mm_min_ps(hi, _mm_add_ps(ra[i], _mm_mul_ps(rb[i], pyv)));
+            for (int i = 0; i < nl; ++i) lo = _mm_max_ps(lo, _mm_add_ps(la[i], _mm_mul_ps(lb[i], pyv)));
             const int ok = _mm_movemask_ps(_mm_cmple_ps(lo, hi));
             // ceil(clamp(v)) and floor(clamp(v)) + 1, as firstPixel and endPixel give them.
             const __m128i a = ceil4(_mm_min_ps(_mm_max_ps(_mm_sub_ps(lo, halfv), boxLo), boxHi));

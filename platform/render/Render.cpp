@@ -433,11 +433,11 @@ void Renderer::Impl::declutter() {
 void Renderer::Impl::recordSprite(const SpriteRenderer& s, Recording& out) const {
     std::vector<Cmd>& cmds = out.cmds;
     std::vector<Vec2>& pts = out.pts;
-    const Transform& t = s.transform();
-    const Vec3 sc = t.lossyScale();
-    const Vec3 right = t.right();
+    const Transform::Pose pose = s.transform().pose();
+    const Vec3 sc = pose.scale;
+    const Vec3 right = pose.rotation.rotate({1, 0, 0});
     const float angle = std::atan2(right.y, right.x);  // world, counter-clockwise
-    const Vec2 c = worldToPixel(t.position());
+    const Vec2 c = worldToPixel(pose.position);
     const float ax = std::fabs(sc.x), ay = std::fabs(sc.y);
     const float rx = s.size.x * ax * pxPerWorld * 0.5f, ry = s.size.y * ay * pxPerWorld * 0.5f;
     if (!(rx > 0 && ry > 0) || !std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(c.x) ||
