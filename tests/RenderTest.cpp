@@ -400,6 +400,50 @@ TEST(RasterTest, RoundedRectanglesLandOnTheBytesOfTheirDistance) {
     }
 }
 
+// A band under an opaque panel skips what was drawn before the panel: only
+// right where the panel's own drawing leaves nothing of what lay under it.
+TEST(RasterTest, APanelCoversABoxOnlyWhereNothingUnderItShows) {
+    const raster::Paint bar(Color::rgb(10, 14, 24)), glass(Color::rgb(10, 14, 24, 250)),
+        edge(Color::rgb(255, 210, 90)), faint(Color::rgb(255, 210, 90, 120));
+    struct Case {
+        const char* what;
+        raster::IRect box;
+        raster::Paint fill, outline;
+        float outlineWidth, cutRight;
+        bool covers, shows;  // the answer; whether anything under it shows there
+    } cases[] = {
+        {"rows of the straight part, edge to edge", {0, 40, 160, 60}, bar, {}, 0, 3e38f, true, false},
+        {"a row into the corners", {0, 10, 160, 60}, bar, {}, 0, 3e38f, false, true},
+        {"one column past the edge", {0, 40, 161, 60}, bar, {}, 0, 3e38f, false, true},
+        {"nearly opaque", {0, 40, 160, 60}, glass, {}, 0, 3e38f, false, true},
+        {"inside an opaque outline", {4, 40, 156, 60}, bar, edge, 4, 3e38f, true, false},
+        {"over an opaque outline (left to the band's play)", {0, 40, 160, 60}, bar, edge, 4, 3e38f, false, false},
+        {"over a translucent outline", {0, 40, 160, 60}, bar, faint, 4, 3e38f, false, true},
+        {"inside a translucent outline", {5, 40, 155, 60}, bar, faint, 4, 3e38f, true, false},
+        {"a fill cut inside the box", {0, 40, 160, 60}, bar, {}, 0, 120.5f, false, true},
+        {"a fill cut past the box", {0, 40, 120, 60}, bar, {}, 0, 130, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raster::ShapeStyle st;
+        st.fill = c.fill;
+        st.outline = c.outline;
+        st.outlineWidth = c.outlineWidth;
+        st.cutRight = c.cutRight;
+        // The panel: pixels 0..160 x 0..100, corners of 16.
+        EXPECT_EQ(raster::roundedRectCovers(c.box, 0, 0, 160, 100, 16, st), c.covers);
+        Image32 a = patterned(170, 110), b = a;
+        for (uint32_t& p : b.pixels) p = ~p;
+        const raster::IRect all{0, 0, 170, 110};
+        raster::drawRoundedRect(a, all, 0, 0, 160, 100, 16, st);
+        raster::drawRoundedRect(b, all, 0, 0, 160, 100, 16, st);
+        bool same = true;
+        for (int y = c.box.y0; y < c.box.y1; ++y)
+            for (int x = c.box.x0; x < c.box.x1; ++x) same = same && a.at(x, y) == b.at(x, y);
+        EXPECT_EQ(!same, c.shows);
+    }
+}
+
 // Masks (text) blend four pixels at a time and one by one at the ends: every
 // coverage, over every kind of background, at a few paint alphas.
 TEST(RasterTest, MasksBlendEveryCoverageAsTheRoundedFormula) {

@@ -589,20 +589,50 @@ IRect bounds(const IRect& clip, float x0, float y0, float x1, float y1) {
     return r;
 }
 
+namespace {
+
+// A rounded rectangle's signed distance, as drawRoundedRect shades it.
+struct RoundedRectDistance {
+    float cx, cy, bx, by, r;
+    RoundedRectDistance(float x, float y, float w, float h, float radius) {
+        const float hw = w * 0.5f, hh = h * 0.5f;
+        cx = x + hw, cy = y + hh;
+        r = std::clamp(finite(radius) ? radius : 0.0f, 0.0f, std::min(hw, hh));
+        bx = hw - r, by = hh - r;
+    }
+    float operator()(float px, float py) const {
+        const float qx = std::fabs(px - cx) - bx, qy = std::fabs(py - cy) - by;
+        const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+        return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+    }
+};
+
+}  // namespace
+
+bool roundedRectCovers(const IRect& box, float x, float y, float w, float h, float radius, const ShapeStyle& st) {
+    if (box.empty() || !(w > 0 && h > 0) || !finite(x) || !finite(y) || !finite(w) || !finite(h)) return false;
+    if (alpha255(st.fill.a) < 255 || !(st.cutRight >= static_cast<float>(box.x1))) return false;
+    const bool hasOutline = st.outlineWidth > 0 && st.outline.visible();
+    // The distance, as computed, never falls as |px - cx| or |py - cy| grows,
+    // so on the box it is largest at a corner pixel; where it is smaller the
+    // fill covers more and the outline less. So the corner's shade decides.
+    const RoundedRectDistance sdf(x, y, w, h, radius);
+    const float x0 = static_cast<float>(box.x0) + 0.5f, x1 = static_cast<float>(box.x1) - 0.5f;
+    const float y0 = static_cast<float>(box.y0) + 0.5f, y1 = static_cast<float>(box.y1) - 0.5f;
+    const float d = std::max(std::max(sdf(x0, y0), sdf(x1, y0)), std::max(sdf(x0, y1), sdf(x1, y1)));
+    const float outer = coverage(d, st.antiAlias);
+    if (!hasOutline) return alpha255(st.fill.a * outer) >= 255;
+    const float inner = coverage(d + st.outlineWidth, st.antiAlias);
+    return alpha255(st.fill.a * inner) >= 255 && outer >= 1 && alpha255(st.outline.a * (outer - inner)) <= 0;
+}
+
 void drawRoundedRect(Image32& img, const IRect& clip, float x, float y, float w, float h, float radius,
                      const ShapeStyle& st) {
     if (!(w > 0 && h > 0) || !finite(x) || !finite(y) || !finite(w) || !finite(h)) return;
-    const float hw = w * 0.5f, hh = h * 0.5f;
-    const float cx = x + hw, cy = y + hh;
-    const float r = std::clamp(finite(radius) ? radius : 0.0f, 0.0f, std::min(hw, hh));
-    const float bx = hw - r, by = hh - r;
+    const RoundedRectDistance sdf(x, y, w, h, radius);
+    const float cx = sdf.cx, cy = sdf.cy, bx = sdf.bx, by = sdf.by, r = sdf.r;
     drawSdf(
-        img, bounds(clip, x, y, x + w, y + h), st, true,
-        [=](float px, float py) {
-            const float qx = std::fabs(px - cx) - bx, qy = std::fabs(py - cy) - by;
-            const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-            return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
-        },
+        img, bounds(clip, x, y, x + w, y + h), st, true, sdf,
         [=](float py, float reach, float interior, RowSpan& rs) {
             rs.lo = x - reach - 1;
             rs.hi = x + w + reach + 1;

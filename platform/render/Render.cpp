@@ -257,8 +257,21 @@ void Renderer::Impl::playBand(int y0, int y1, const std::vector<uint32_t>& list)
     const raster::IRect clip{canvasClip.x0, std::max(rows.y0, canvasClip.y0), canvasClip.x1,
                              std::min(rows.y1, canvasClip.y1)};
     if (clip.empty()) return;
-    raster::fill(img, clip, background);
-    for (uint32_t i : list) play(cmds[i], clip);
+    // The last opaque panel over the whole band hides what came before it, the
+    // background too (the HUD's bars hide the field's edges).
+    size_t from = list.size();
+    for (size_t k = list.size(); k-- > 0;) {
+        const Cmd& c = cmds[list[k]];
+        if (c.kind == Cmd::Kind::RoundRect && raster::roundedRectCovers(clip, c.c.x, c.c.y, c.a, c.b, c.width, c.st)) {
+            from = k;
+            break;
+        }
+    }
+    if (from == list.size()) {
+        raster::fill(img, clip, background);
+        from = 0;
+    }
+    for (size_t k = from; k < list.size(); ++k) play(cmds[list[k]], clip);
 }
 
 void Renderer::Impl::play(const Cmd& c, const raster::IRect& clip) {
