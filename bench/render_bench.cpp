@@ -8,9 +8,10 @@
 // enemies at the population cap of 450 with their bars and labels, the shots
 // of every launcher, gems, damage numbers and the HUD. The game plays one
 // frame between renders, untimed; only the render is timed, on the
-// renderer's default threads and on one. Goal: under 4 ms with the text cache
-// on. A plain copy of one full frame is timed beside it, the floor no
-// renderer goes below.
+// renderer's default threads and on one, two and eight (pin the process,
+// e.g. taskset -c 2,3 for two). Goals with the text cache on: 5 ms on one
+// thread, 3 ms on two (the browser build and a two-core phone). A plain copy
+// of one full frame is timed beside it, the floor no renderer goes below.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
