@@ -97,6 +97,10 @@ struct Physics::Impl final : b2ContactListener {
         world = std::make_unique<b2World>(b2Vec2(0, 0));
         world->SetContactListener(this);
         world->SetAllowSleeping(false);  // the game moves bodies behind Box2D's back
+        // Time of impact is only ever solved for a pair with a bullet or a
+        // body that is not dynamic, and every body here is dynamic and none is
+        // a bullet: the pass would walk every contact each step for nothing.
+        world->SetContinuousPhysics(false);
     }
 
     Entry& entryOf(b2Fixture* f) { return entries[f->GetBody()->GetUserData().pointer]; }
