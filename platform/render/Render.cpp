@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -10,6 +11,10 @@
 #include <thread>
 #include <typeinfo>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/render/Font.h"
 #include "platform/render/Png.h"
@@ -36,13 +41,16 @@ int fontPixels(float size) {
 // which thread plays which band. Each thread starts on its own run of the
 // jobs, the same from frame to frame, so a band's rows are mostly found in
 // the cache of the core that wrote them last frame; a thread done with its
-// run takes what is left of the others'.
+// run takes what is left of the others'. A frame runs two jobs a fraction of
+// a millisecond apart (recording, then the bands): a helper done with one
+// watches for the next a little while before it sleeps, and is woken only
+// when it sleeps.
 class BandPool {
 public:
     ~BandPool() {
         {
             std::lock_guard<std::mutex> lk(m_);
-            quit_ = true;
+            quit_.store(true);
         }
         wake_.notify_all();
         for (std::thread& t : workers_) t.join();
@@ -53,15 +61,17 @@ public:
         const int helpers = std::clamp(std::min(threads, n) - 1, 0, kMaxHelpers);
         while (static_cast<int>(workers_.size()) < helpers)
             workers_.emplace_back([this, index = static_cast<int>(workers_.size())] { work(index); });
+        bool asleep;
         {
             std::lock_guard<std::mutex> lk(m_);
             job_ = &job;
             count_ = n;
             helpers_ = helpers;
             for (int p = 0; p <= helpers; ++p) runs_[p].next.store(0, std::memory_order_relaxed);
-            ++generation_;
+            generation_.fetch_add(1);
+            asleep = sleeping_ > 0;
         }
-        if (helpers > 0) wake_.notify_all();
+        if (helpers > 0 && asleep) wake_.notify_all();
         take(job, n, 0, helpers + 1);
         std::unique_lock<std::mutex> lk(m_);
         done_.wait(lk, [&] { return busy_ == 0; });
@@ -83,10 +93,14 @@ private:
     void work(int index) {
         uint64_t seen = 0;
         for (;;) {
+            const auto until = std::chrono::steady_clock::now() + kWatch;
+            while (generation_.load() == seen && !quit_.load() && std::chrono::steady_clock::now() < until) relax();
             std::unique_lock<std::mutex> lk(m_);
-            wake_.wait(lk, [&] { return quit_ || generation_ != seen; });
-            if (quit_) return;
-            seen = generation_;
+            ++sleeping_;
+            wake_.wait(lk, [&] { return quit_.load() || generation_.load() != seen; });
+            --sleeping_;
+            if (quit_.load()) return;
+            seen = generation_.load();
             if (!job_ || index >= helpers_) continue;  // not needed for this frame
             const std::function<void(int)>* job = job_;
             const int n = count_, count = helpers_ + 1;
@@ -102,9 +116,18 @@ private:
     std::mutex m_;
     std::condition_variable wake_, done_;
     const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0, helpers_ = 0, busy_ = 0;
-    uint64_t generation_ = 0;
-    bool quit_ = false;
+    static void relax() {
+#if defined(__SSE2__)
+        _mm_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+    static constexpr std::chrono::microseconds kWatch{300};
+
+    int count_ = 0, helpers_ = 0, busy_ = 0, sleeping_ = 0;
+    std::atomic<uint64_t> generation_{0};
+    std::atomic<bool> quit_{false};
     struct alignas(64) Run {
         std::atomic<int> next{0};  // jobs of this participant's run taken so far
     };
@@ -176,6 +199,7 @@ struct Renderer::Impl {
     };
     std::vector<Recording> runs;
     std::vector<Cmd> textCmds;                            // the world texts' commands, recorded first
+    std::vector<Cmd> uiCmds;                              // the UI's, recorded next
     std::vector<std::pair<uint32_t, uint32_t>> textOf;  // per world item, its range in textCmds
 
     Vec2 worldToPixel(Vec3 p) const { return fit.toPixel(cam->worldToScreen(p)); }
@@ -225,8 +249,8 @@ void Renderer::Impl::frame(Engine& engine, int w, int h) {
     letterbox = raster::packColor(kLetterbox);
     background = raster::packColor(cam ? cam->background : kNoCameraBackground);
     background |= 0xFF000000u;  // the picture itself is opaque
-    if (cam) recordWorld(engine);
-    recordUi(engine);
+    if (cam) recordWorld(engine);  // the UI too, after the world
+    else recordUi(engine);
 
     const int band = std::max(16, (128 << 10) / std::max(1, w * 4));
     const int bands = (h + band - 1) / band;
@@ -345,6 +369,11 @@ void Renderer::Impl::recordWorld(Engine& engine) {
         textOf[i] = {from, static_cast<uint32_t>(cmds.size())};
     }
     textCmds.swap(cmds);
+    // The UI, drawn over the world, is recorded here too, before the world's
+    // sprites, so that the bands follow the sprites' recording closely.
+    cmds.clear();
+    recordUi(engine);
+    uiCmds.swap(cmds);
     cmds.clear();
     // Each run records its items in order; a text's commands are moved in where it stands.
     const int n = threads > 1 ? std::min<int>(threads * 4, static_cast<int>(world.size() / 64) + 1) : 1;
@@ -371,17 +400,18 @@ void Renderer::Impl::recordWorld(Engine& engine) {
     if (n == 1) {
         cmds.swap(runs[0].cmds);
         pts.swap(runs[0].pts);
-        return;
-    }
-    for (int r = 0; r < n; ++r) {
-        Recording& in = runs[static_cast<size_t>(r)];
-        const auto offset = static_cast<uint32_t>(pts.size());
-        pts.insert(pts.end(), in.pts.begin(), in.pts.end());
-        for (Cmd& c : in.cmds) {
-            c.first += offset;
-            cmds.push_back(std::move(c));
+    } else {
+        for (int r = 0; r < n; ++r) {
+            Recording& in = runs[static_cast<size_t>(r)];
+            const auto offset = static_cast<uint32_t>(pts.size());
+            pts.insert(pts.end(), in.pts.begin(), in.pts.end());
+            for (Cmd& c : in.cmds) {
+                c.first += offset;
+                cmds.push_back(std::move(c));
+            }
         }
     }
+    for (Cmd& c : uiCmds) cmds.push_back(std::move(c));  // no points: nothing to move
 }
 
 // The pixel box a world text covers; false when it is not drawn at all.
