@@ -10,7 +10,6 @@
 #include <string_view>
 #include <thread>
 #include <typeinfo>
-#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -185,7 +184,7 @@ struct Renderer::Impl {
     };
     std::vector<WorldItem> world;
     std::vector<char> hidden;  // per world item: left out by decluttering
-    std::unordered_map<int64_t, std::vector<raster::IRect>> taken;  // decluttered boxes by grid cell
+    std::vector<std::vector<raster::IRect>> taken;  // kept texts' boxes by grid cell over the canvas
     std::vector<UiItem> ui;
     std::vector<Cmd> cmds;
     std::vector<std::vector<uint32_t>> bandCmds;  // per band, the commands touching it, in order
@@ -439,18 +438,21 @@ bool Renderer::Impl::textBox(const WorldText& t, raster::IRect& box) {
 // meets one kept already, so of overlapping labels the one on top is read.
 void Renderer::Impl::declutter() {
     hidden.assign(world.size(), 0);
-    taken.clear();
     constexpr int kCell = 64;  // pixels; a box spans a few cells at most
-    auto key = [](int cx, int cy) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); };
-    auto cells = [&](const raster::IRect& b, auto&& f) {
-        const int cx0 = b.x0 >> 6, cx1 = b.x1 >> 6, cy0 = b.y0 >> 6, cy1 = b.y1 >> 6;
-        for (int cy = cy0; cy <= cy1; ++cy)
-            for (int cx = cx0; cx <= cx1; ++cx)
-                if (!f(taken[key(cx, cy)])) return false;
-        return true;
-    };
     static_assert(kCell == 1 << 6);
     const raster::IRect& k = canvasClip;
+    // Cells over the canvas; a box reaching past it files under the edge cells.
+    const int gx0 = k.x0 >> 6, gy0 = k.y0 >> 6, gw = (k.x1 >> 6) - gx0 + 1, gh = (k.y1 >> 6) - gy0 + 1;
+    if (taken.size() < static_cast<size_t>(gw * gh)) taken.resize(static_cast<size_t>(gw * gh));
+    for (auto& cell : taken) cell.clear();
+    auto cells = [&](const raster::IRect& b, auto&& f) {
+        const int cx0 = std::clamp((b.x0 >> 6) - gx0, 0, gw - 1), cx1 = std::clamp((b.x1 >> 6) - gx0, 0, gw - 1);
+        const int cy0 = std::clamp((b.y0 >> 6) - gy0, 0, gh - 1), cy1 = std::clamp((b.y1 >> 6) - gy0, 0, gh - 1);
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx)
+                if (!f(taken[static_cast<size_t>(cy * gw + cx)])) return false;
+        return true;
+    };
     for (size_t i = world.size(); i-- > 0;) {
         if (world[i].kind != WorldItem::Kind::Text) continue;
         const auto* t = static_cast<const WorldText*>(world[i].comp);
