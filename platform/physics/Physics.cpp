@@ -305,12 +305,12 @@ struct Physics::Impl final : b2ContactListener {
             if ((movable || solid) && !e.body) createBody(i);
             else if (!movable && !solid && e.body) dropBody(e);
 
-            const Transform& t = e.obj->transform();
-            const Vec3 pos = t.position();
-            const Vec3 scale = t.lossyScale();
+            const Transform::Pose pose = e.obj->transform().pose();  // one walk up the parents
+            const Vec3 pos = pose.position;
+            const Vec3 scale = pose.scale;
             for (Part& p : e.parts) syncPart(e, p, scale);
             b2Vec2 at(pos.x * kToMetres, pos.y * kToMetres);
-            float angle = angleOf(t.rotation());
+            float angle = angleOf(pose.rotation);
             if (!finite(at) || !std::isfinite(angle)) {
                 at = e.body ? e.body->GetPosition() : e.placed;
                 angle = e.body ? e.body->GetAngle() : e.placedAngle;
