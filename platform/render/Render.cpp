@@ -11,10 +11,6 @@
 #include <thread>
 #include <typeinfo>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/render/Font.h"
 #include "platform/render/Png.h"
 #include "platform/render/Raster.h"
@@ -115,13 +111,10 @@ private:
     std::mutex m_;
     std::condition_variable wake_, done_;
     const std::function<void(int)>* job_ = nullptr;
-    static void relax() {
-#if defined(__SSE2__)
-        _mm_pause();
-#else
-        std::this_thread::yield();
-#endif
-    }
+    // Gives the core up while watching: with more threads than free cores
+    // (a busy machine, or a pinned process) the watchers must not hold up
+    // the thread that has the work.
+    static void relax() { std::this_thread::yield(); }
     static constexpr std::chrono::microseconds kWatch{300};
 
     int count_ = 0, helpers_ = 0, busy_ = 0, sleeping_ = 0;
