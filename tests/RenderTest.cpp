@@ -169,6 +169,24 @@ TEST_F(RenderTest, ShapesCoverTheirOwnOutlines) {
     EXPECT_TRUE(colourAt(img, px(-300 + 95), py(-200), Color::rgb(255, 255, 255))) << "outline band";
 }
 
+// A turned rectangle reaches past its larger half side: its corners must
+// still be drawn in the bands they reach, and it must not be dropped while a
+// corner is on the canvas.
+TEST_F(RenderTest, ATurnedRectangleKeepsItsCornersInEveryBand) {
+    const Color red = Color::rgb(230, 40, 40);
+    sprite(Shape::Rectangle, {0, 0, 0}, {200, 200}, red).transform().setEulerAngles({0, 0, 45});
+    // Its centre just off the right edge; only the left corner reaches in.
+    sprite(Shape::Rectangle, {590, -600, 0}, {200, 200}, red).transform().setEulerAngles({0, 0, 45});
+    Renderer r;
+    r.render(e, 540, 960);
+    const Image32& img = r.image();
+    // The corners lie 141 units (70.7 pixels) from the centre.
+    for (float d : {60.0f, 130.0f, 136.0f})
+        for (Vec2 dir : {Vec2{0, 1}, Vec2{0, -1}, Vec2{1, 0}, Vec2{-1, 0}})
+            EXPECT_TRUE(colourAt(img, px(dir.x * d), py(dir.y * d), red)) << d << " along " << dir.x << "," << dir.y;
+    EXPECT_TRUE(colourAt(img, px(590 - 136), py(-600), red)) << "the corner on the canvas";
+}
+
 TEST_F(RenderTest, SortingOrderThenCreationOrderThenHiddenOnesNot) {
     const Color green = Color::rgb(40, 200, 90), blue = Color::rgb(50, 90, 230);
     const Color first = Color::rgb(220, 40, 220), second = Color::rgb(40, 220, 220);

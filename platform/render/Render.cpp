@@ -153,7 +153,8 @@ struct Renderer::Impl {
 
     struct Cmd {
         enum class Kind { Ellipse, Ring, Convex, RoundRect, Strip, Mask, HaloMask } kind = Kind::Ellipse;
-        float y0, y1;  // rows touched (pixels), for skipping bands
+        float y0, y1;                  // rows touched (pixels), for skipping bands
+        float x0 = -3e38f, x1 = 3e38f;  // columns touched, for skipping what a panel hides
         raster::ShapeStyle st;
         Vec2 c;                       // ellipse, ring; mask position
         float a = 0, b = 0;           // half axes; rect size
@@ -481,11 +482,15 @@ void Renderer::Impl::recordSprite(const SpriteRenderer& s, Recording& out) const
     if (!(rx > 0 && ry > 0) || !std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(c.x) ||
         !std::isfinite(c.y))
         return;
-    const float ext = std::max(rx, ry) + 2;
+    // A rectangle's turned corner reaches past max(rx, ry); no shape's reaches past this.
+    const float reach = std::sqrt(rx * rx + ry * ry) + 2;
     const raster::IRect& k = canvasClip;
-    if (c.x + ext < k.x0 || c.x - ext > k.x1 || c.y + ext < k.y0 || c.y - ext > k.y1) return;
+    if (c.x + reach < k.x0 || c.x - reach > k.x1 || c.y + reach < k.y0 || c.y - reach > k.y1) return;
 
     Cmd cmd;
+    const float ext = std::max(rx, ry) + 2;  // a turned ellipse's
+    cmd.x0 = c.x - ext;
+    cmd.x1 = c.x + ext;
     cmd.y0 = c.y - ext;
     cmd.y1 = c.y + ext;
     const float avgScale = (ax + ay) * 0.5f;
@@ -535,6 +540,14 @@ void Renderer::Impl::recordSprite(const SpriteRenderer& s, Recording& out) const
         }
     }
     cmd.count = static_cast<uint32_t>(pts.size()) - cmd.first;
+    if (cmd.count > 0) {  // a polygon's own corners bound it
+        cmd.x0 = cmd.y0 = 3e38f;
+        cmd.x1 = cmd.y1 = -3e38f;
+        for (uint32_t i = cmd.first; i < cmd.first + cmd.count; ++i) {
+            cmd.x0 = std::min(cmd.x0, pts[i].x - 2), cmd.x1 = std::max(cmd.x1, pts[i].x + 2);
+            cmd.y0 = std::min(cmd.y0, pts[i].y - 2), cmd.y1 = std::max(cmd.y1, pts[i].y + 2);
+        }
+    }
     cmds.push_back(std::move(cmd));
 }
 
@@ -552,14 +565,14 @@ void Renderer::Impl::recordLine(const LineRenderer& l, Recording& out) const {
     if (!cmd.st.fill.visible() || !(cmd.width > 0) || !std::isfinite(cmd.width)) return;
     cmd.first = static_cast<uint32_t>(pts.size());
     cmd.count = static_cast<uint32_t>(n);
-    cmd.y0 = 3e38f;
-    cmd.y1 = -3e38f;
+    cmd.x0 = cmd.y0 = 3e38f;
+    cmd.x1 = cmd.y1 = -3e38f;
     const float reach = std::max(cmd.width, 1.0f) * 0.5f + 1;
     for (int i = 0; i < n; ++i) {
         const Vec2 p = worldToPixel(l.getPosition(i));
         pts.push_back(p);
-        cmd.y0 = std::min(cmd.y0, p.y - reach);
-        cmd.y1 = std::max(cmd.y1, p.y + reach);
+        cmd.x0 = std::min(cmd.x0, p.x - reach), cmd.x1 = std::max(cmd.x1, p.x + reach);
+        cmd.y0 = std::min(cmd.y0, p.y - reach), cmd.y1 = std::max(cmd.y1, p.y + reach);
     }
     cmds.push_back(std::move(cmd));
 }
@@ -648,6 +661,8 @@ float Renderer::Impl::recordText(const Component* src, std::string_view s, int p
         d.y1 = std::max(d.y1, y + bm->height);
         Cmd cmd;
         cmd.c = {static_cast<float>(x), static_cast<float>(y)};
+        cmd.x0 = static_cast<float>(x - haloR - 1);
+        cmd.x1 = static_cast<float>(x + bm->width + haloR + 1);
         cmd.y0 = static_cast<float>(y - haloR - 1);
         cmd.y1 = static_cast<float>(y + bm->height + haloR + 1);
         if (halo) {
@@ -675,6 +690,8 @@ void Renderer::Impl::recordRoundRect(float x, float y, float w, float h, float r
     cmd.a = w;
     cmd.b = h;
     cmd.width = radius;
+    cmd.x0 = x - 1;
+    cmd.x1 = x + w + 1;
     cmd.y0 = y - 1;
     cmd.y1 = y + h + 1;
     cmds.push_back(std::move(cmd));
