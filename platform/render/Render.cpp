@@ -288,7 +288,33 @@ void Renderer::Impl::playBand(int y0, int y1, const std::vector<uint32_t>& list)
         raster::fill(img, clip, background);
         from = 0;
     }
-    for (size_t k = from; k < list.size(); ++k) play(cmds[list[k]], clip);
+    // Opaque panels further on (the HUD's cards and buttons) hide the
+    // commands wholly under them in this band: those are not played.
+    struct Hider {
+        size_t at;
+        const Cmd* c;
+    };
+    Hider hiders[16];
+    int nh = 0;
+    for (size_t k = from + 1; k < list.size() && nh < 16; ++k) {
+        const Cmd& c = cmds[list[k]];
+        if (c.kind == Cmd::Kind::RoundRect && c.st.fill.a >= 0.99f) hiders[nh++] = {k, &c};
+    }
+    for (size_t k = from; k < list.size(); ++k) {
+        const Cmd& c = cmds[list[k]];
+        bool hidden = false;
+        for (int j = 0; j < nh && !hidden; ++j) {
+            const Cmd& p = *hiders[j].c;
+            if (hiders[j].at <= k || c.x0 < p.x0 || c.x1 > p.x1) continue;
+            // The pixels the command can touch here; a panel that covers them all hides it.
+            const raster::IRect box{raster::toPixel(std::floor(c.x0), clip.x0, clip.x1),
+                                    raster::toPixel(std::floor(c.y0), clip.y0, clip.y1),
+                                    raster::toPixel(std::ceil(c.x1) + 1, clip.x0, clip.x1),
+                                    raster::toPixel(std::ceil(c.y1) + 1, clip.y0, clip.y1)};
+            hidden = raster::roundedRectCovers(box, p.c.x, p.c.y, p.a, p.b, p.width, p.st);
+        }
+        if (!hidden) play(c, clip);
+    }
 }
 
 void Renderer::Impl::play(const Cmd& c, const raster::IRect& clip) {
