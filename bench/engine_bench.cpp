@@ -87,6 +87,7 @@ struct BareCrowd {
 
     explicit BareCrowd(int n) {
         world.SetAllowSleeping(false);
+        world.SetContinuousPhysics(false);  // as the engine's world: no pair here could use it
         for (int i = 0; i < n; ++i) {
             Vec2 p = startSpot(i, n);
             b2BodyDef def;

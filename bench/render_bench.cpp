@@ -8,9 +8,10 @@
 // enemies at the population cap of 450 with their bars and labels, the shots
 // of every launcher, gems, damage numbers and the HUD. The game plays one
 // frame between renders, untimed; only the render is timed, on the
-// renderer's default threads and on one. Goal: under 4 ms with the text cache
-// on. A plain copy of one full frame is timed beside it, the floor no
-// renderer goes below.
+// renderer's default threads and on one, two and eight (pin the process,
+// e.g. taskset -c 2,3 for two). Goals with the text cache on: 5 ms on one
+// thread, 3 ms on two (the browser build and a two-core phone). A plain copy
+// of one full frame is timed beside it, the floor no renderer goes below.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -253,13 +254,15 @@ void BM_RenderFullField(benchmark::State& state) {
     state.counters["popups"] = popups / n;
     state.counters["texts"] = texts / n;
     state.SetLabel(std::string(cache ? "text cache on" : "text cache off") +
-                   (threads == 1 ? ", one thread" : ", default threads"));
+                   (threads == 0 ? ", default threads" : ", " + std::to_string(threads) + " threads"));
 }
 // threads 0: the renderer's default.
 BENCHMARK(BM_RenderFullField)
     ->ArgNames({"cache", "threads"})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({1, 8})
     ->Args({0, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

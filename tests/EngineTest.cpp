@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -11,6 +13,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/LiveInstance.h"
 #include "platform/store/Store.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace eng;
 
@@ -613,3 +619,24 @@ TEST(EngineDeathTest, SecondEngineEndsTheProcessInEveryBuild) {
     Engine first;
     EXPECT_DEATH({ Engine second; }, "only one Engine");
 }
+
+// glibc's own thresholds would map a block of 8 MiB by itself and hand the
+// heap's free top back; the physics frees such blocks every step of a full
+// field. With an engine made, neither happens. (AddressSanitizer brings its
+// own allocator: nothing to see there.)
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33) && !defined(__SANITIZE_ADDRESS__)
+TEST(HeapTest, WithAnEngineLargeBlocksComeFromTheHeapAndItKeepsThem) {
+    Engine e;
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        char* volatile block = static_cast<char*>(std::malloc(8 << 20));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, round + 1, 8 << 20);
+        const struct mallinfo2 held = mallinfo2();
+        EXPECT_EQ(held.hblkhd, mappedBefore) << "mapped on its own";
+        std::free(block);
+        EXPECT_EQ(mallinfo2().arena, held.arena) << "the heap shrank";
+    }
+}
+#endif

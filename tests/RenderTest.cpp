@@ -7,15 +7,18 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/render/Font.h"
 #include "platform/render/FontFinder.h"
 #include "platform/render/Png.h"
+#include "platform/render/Raster.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Ui.h"
 
@@ -171,6 +174,24 @@ TEST_F(RenderTest, ShapesCoverTheirOwnOutlines) {
     EXPECT_TRUE(colourAt(img, px(-300 + 95), py(-200), Color::rgb(255, 255, 255))) << "outline band";
 }
 
+// A turned rectangle reaches past its larger half side: its corners must
+// still be drawn in the bands they reach, and it must not be dropped while a
+// corner is on the canvas.
+TEST_F(RenderTest, ATurnedRectangleKeepsItsCornersInEveryBand) {
+    const Color red = Color::rgb(230, 40, 40);
+    sprite(Shape::Rectangle, {0, 0, 0}, {200, 200}, red).transform().setEulerAngles({0, 0, 45});
+    // Its centre just off the right edge; only the left corner reaches in.
+    sprite(Shape::Rectangle, {590, -600, 0}, {200, 200}, red).transform().setEulerAngles({0, 0, 45});
+    Renderer r;
+    r.render(e, 540, 960);
+    const Image32& img = r.image();
+    // The corners lie 141 units (70.7 pixels) from the centre.
+    for (float d : {60.0f, 130.0f, 136.0f})
+        for (Vec2 dir : {Vec2{0, 1}, Vec2{0, -1}, Vec2{1, 0}, Vec2{-1, 0}})
+            EXPECT_TRUE(colourAt(img, px(dir.x * d), py(dir.y * d), red)) << d << " along " << dir.x << "," << dir.y;
+    EXPECT_TRUE(colourAt(img, px(590 - 136), py(-600), red)) << "the corner on the canvas";
+}
+
 TEST_F(RenderTest, SortingOrderThenCreationOrderThenHiddenOnesNot) {
     const Color green = Color::rgb(40, 200, 90), blue = Color::rgb(50, 90, 230);
     const Color first = Color::rgb(220, 40, 220), second = Color::rgb(40, 220, 220);
@@ -211,6 +232,261 @@ TEST_F(RenderTest, TranslucentStripCoversItsJointsOnce) {
     EXPECT_EQ(mid.r, joint.r);  // not darker or brighter where the segments meet
     EXPECT_TRUE(colourAt(img, px(-200), py(40), kBackground));  // 20 units of half width, then nothing
     EXPECT_TRUE(colourAt(img, px(0), py(200), Color::rgb(140, 143, 148), 8));
+}
+
+// ---------------------------------------------------------------- raster
+
+// Every pixel shaded the plain way: its distance from every edge, its
+// coverage, the blend rounded to nearest. The rasteriser skips most of this
+// (spans, four pixels at a time) and must land on the same bytes.
+namespace reference {
+
+int alpha255(float a) { return !(a > 0) ? 0 : a >= 1 ? 255 : int(a * 255.0f + 0.5f); }
+int rounded(int x) { return (2 * x + 255) / 510; }  // x / 255 to nearest
+void blend(uint32_t& d, const raster::Paint& p, float cov) {
+    const int a = alpha255(p.a * cov);
+    if (a <= 0) return;
+    const int ia = 255 - a;
+    const int c[3] = {p.r, p.g, p.b};
+    uint32_t out = 0;
+    for (int k = 0; k < 3; ++k) out |= uint32_t(rounded(c[k] * a + int((d >> (8 * k)) & 255) * ia)) << (8 * k);
+    d = out | uint32_t(a + rounded(int(d >> 24) * ia)) << 24;
+}
+float coverage(float d, bool aa) { return aa ? std::clamp(0.5f - d, 0.0f, 1.0f) : d <= 0 ? 1.0f : 0.0f; }
+
+void convex(Image32& img, const raster::IRect& clip, const std::vector<Vec2>& pts, const raster::ShapeStyle& st) {
+    float mx = 0, my = 0, x0 = 3e38f, y0 = 3e38f, x1 = -3e38f, y1 = -3e38f;
+    for (Vec2 p : pts) {
+        mx += p.x, my += p.y;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    mx /= float(pts.size()), my /= float(pts.size());
+    struct Edge {
+        float nx, ny, c;
+    };
+    std::vector<Edge> edges;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const Vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+        const float ex = b.x - a.x, ey = b.y - a.y, len = std::sqrt(ex * ex + ey * ey);
+        float nx = ey / len, ny = -ex / len;
+        if (nx * (mx - a.x) + ny * (my - a.y) > 0) nx = -nx, ny = -ny;
+        edges.push_back({nx, ny, nx * a.x + ny * a.y});
+    }
+    const bool outline = st.outlineWidth > 0 && st.outline.visible();
+    const raster::IRect box = raster::bounds(clip, x0, y0, x1, y1);
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            float d = -3e38f;
+            for (const Edge& e : edges) d = std::max(d, e.nx * px + e.ny * py - e.c);
+            uint32_t& out = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+            const float outer = coverage(d, st.antiAlias);
+            if (outer <= 0) continue;
+            if (!outline) {
+                blend(out, st.fill, outer);
+                continue;
+            }
+            const float inner = coverage(d + st.outlineWidth, st.antiAlias);
+            if (inner > 0) blend(out, st.fill, inner);
+            if (outer > inner) blend(out, st.outline, outer - inner);
+        }
+}
+
+void roundedRect(Image32& img, const raster::IRect& clip, float x, float y, float w, float h, float radius,
+                 const raster::ShapeStyle& st) {
+    const float hw = w * 0.5f, hh = h * 0.5f, cx = x + hw, cy = y + hh;
+    const float r = std::clamp(radius, 0.0f, std::min(hw, hh)), bx = hw - r, by = hh - r;
+    const bool outline = st.outlineWidth > 0 && st.outline.visible();
+    const raster::IRect box = raster::bounds(clip, x, y, x + w, y + h);
+    for (int py = box.y0; py < box.y1; ++py)
+        for (int px = box.x0; px < box.x1; ++px) {
+            if (float(px) >= std::ceil(st.cutRight)) continue;
+            const float qx = std::fabs(float(px) + 0.5f - cx) - bx, qy = std::fabs(float(py) + 0.5f - cy) - by;
+            const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+            const float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+            const float cut = std::clamp(st.cutRight - float(px), 0.0f, 1.0f);
+            uint32_t& out = img.pixels[size_t(py) * size_t(img.width) + size_t(px)];
+            const float outer = coverage(d, st.antiAlias) * cut;
+            if (outer <= 0) continue;
+            const float inner = outline ? coverage(d + st.outlineWidth, st.antiAlias) * cut : outer;
+            if (inner > 0) blend(out, st.fill, inner);
+            if (outline && outer > inner) blend(out, st.outline, outer - inner);
+        }
+}
+
+}  // namespace reference
+
+// A background with every channel and alpha varying, so each blend shows.
+Image32 patterned(int w, int h) {
+    Image32 img;
+    img.width = w, img.height = h;
+    img.pixels.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.pixels[size_t(y) * size_t(w) + size_t(x)] =
+                raster::pack((x * 7) & 255, (y * 5) & 255, (x * y) & 255, (x + 3 * y) & 255);
+    return img;
+}
+
+TEST(RasterTest, ConvexShapesLandOnTheBytesOfTheirDistance) {
+    auto regular = [](Vec2 c, float r, int n, float turn) {
+        std::vector<Vec2> v;
+        for (int i = 0; i < n; ++i) {
+            const float a = turn + kPi * 0.5f + 2.0f * kPi * float(i) / float(n);
+            v.push_back({c.x + std::cos(a) * r, c.y - std::sin(a) * r});
+        }
+        return v;
+    };
+    auto rect = [](float x0, float y0, float x1, float y1) {
+        return std::vector<Vec2>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    };
+    const raster::Paint amber(Color::rgb(250, 176, 44)), brown(Color::rgb(110, 60, 0)),
+        glass(Color::rgb(10, 10, 14, 200)), pale(Color::rgb(200, 255, 220, 90));
+    struct Case {
+        const char* what;
+        std::vector<Vec2> pts;
+        raster::Paint fill, outline;
+        float outlineWidth;
+        bool antiAlias;
+        raster::IRect clip;
+    };
+    const raster::IRect all{0, 0, 160, 120};
+    const Case cases[] = {
+        {"enemy body: hexagon, outline", regular({61.37f, 58.71f}, 52, 6, 0), amber, brown, 4, true, all},
+        {"core: small hexagon", regular({60.9f, 59.2f}, 19.76f, 6, 0), amber, {}, 0, true, all},
+        {"bar track: level edges, translucent", rect(20.4f, 30.3f, 98.9f, 39.7f), glass, {}, 0, true, all},
+        {"bar: under a pixel tall", rect(20.25f, 50.6f, 61.1f, 51.3f), amber, {}, 0, true, all},
+        {"outlined rectangle, both translucent", rect(10.5f, 10.5f, 120.2f, 70.8f), pale, glass, 6.5f, true, all},
+        {"thin outline", regular({80.5f, 60.25f}, 40, 5, 0.3f), amber, brown, 0.6f, true, all},
+        {"outline wider than the shape", regular({50, 50}, 6, 3, 1), amber, brown, 9, true, all},
+        {"turned triangle", regular({90.1f, 40.7f}, 55, 3, 0.7f), pale, brown, 3, true, all},
+        {"diamond, no anti-aliasing", regular({70.5f, 60.5f}, 45, 4, 0), amber, brown, 3, false, all},
+        {"a band's rows of it", regular({61.37f, 58.71f}, 52, 6, 0.1f), amber, brown, 4, true, {0, 40, 160, 70}},
+        {"clipped left and right", regular({80.2f, 60.3f}, 70, 8, 0.2f), glass, brown, 2, true, {31, 0, 129, 120}},
+        {"many sides", regular({80.6f, 60.1f}, 58, 64, 0), pale, amber, 5, true, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raster::ShapeStyle st;
+        st.fill = c.fill;
+        st.outline = c.outline;
+        st.outlineWidth = c.outlineWidth;
+        st.antiAlias = c.antiAlias;
+        Image32 got = patterned(160, 120), want = got;
+        raster::drawConvex(got, c.clip, c.pts.data(), c.pts.size(), st);
+        reference::convex(want, c.clip, c.pts, st);
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (got.at(x, y) != want.at(x, y) && wrong++ == 0) firstX = x, firstY = y;
+        EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
+        EXPECT_NE(got.pixels, patterned(160, 120).pixels) << "drew nothing";
+    }
+}
+
+// UI panels, buttons and bars: the flat middle of each row is shaded once.
+TEST(RasterTest, RoundedRectanglesLandOnTheBytesOfTheirDistance) {
+    const raster::Paint panel(Color::rgb(20, 24, 32, 230)), edge(Color::rgb(255, 210, 90)),
+        bar(Color::rgb(220, 60, 60));
+    struct Case {
+        const char* what;
+        float x, y, w, h, radius;
+        raster::Paint fill, outline;
+        float outlineWidth, cutRight;
+        bool antiAlias;
+    } cases[] = {
+        {"panel with an outline", 10.3f, 8.6f, 140.2f, 90.7f, 12, panel, edge, 4, 3e38f, true},
+        {"square corners", 5.5f, 5.5f, 120, 60, 0, bar, {}, 0, 3e38f, true},
+        {"all corner (a circle)", 30.2f, 20.9f, 80, 80, 40, panel, edge, 3, 3e38f, true},
+        {"bar filled part way", 12.4f, 40.2f, 130.6f, 22.3f, 8, bar, {}, 0, 71.3f, true},
+        {"outlined, cut on a whole pixel", 12, 30, 130, 50, 10, panel, edge, 5, 90, true},
+        {"outline thicker than the corner", 20.7f, 15.1f, 100, 70, 3, panel, edge, 9, 3e38f, true},
+        {"no anti-aliasing", 9.5f, 9.5f, 100, 50, 15, bar, edge, 2, 3e38f, false},
+    };
+    const raster::IRect clip{0, 0, 160, 120};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raster::ShapeStyle st;
+        st.fill = c.fill;
+        st.outline = c.outline;
+        st.outlineWidth = c.outlineWidth;
+        st.cutRight = c.cutRight;
+        st.antiAlias = c.antiAlias;
+        Image32 got = patterned(160, 120), want = got;
+        raster::drawRoundedRect(got, clip, c.x, c.y, c.w, c.h, c.radius, st);
+        reference::roundedRect(want, clip, c.x, c.y, c.w, c.h, c.radius, st);
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (got.at(x, y) != want.at(x, y) && wrong++ == 0) firstX = x, firstY = y;
+        EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
+    }
+}
+
+// A band under an opaque panel skips what was drawn before the panel: only
+// right where the panel's own drawing leaves nothing of what lay under it.
+TEST(RasterTest, APanelCoversABoxOnlyWhereNothingUnderItShows) {
+    const raster::Paint bar(Color::rgb(10, 14, 24)), glass(Color::rgb(10, 14, 24, 250)),
+        edge(Color::rgb(255, 210, 90)), faint(Color::rgb(255, 210, 90, 120));
+    struct Case {
+        const char* what;
+        raster::IRect box;
+        raster::Paint fill, outline;
+        float outlineWidth, cutRight;
+        bool covers, shows;  // the answer; whether anything under it shows there
+    } cases[] = {
+        {"rows of the straight part, edge to edge", {0, 40, 160, 60}, bar, {}, 0, 3e38f, true, false},
+        {"a row into the corners", {0, 10, 160, 60}, bar, {}, 0, 3e38f, false, true},
+        {"one column past the edge", {0, 40, 161, 60}, bar, {}, 0, 3e38f, false, true},
+        {"nearly opaque", {0, 40, 160, 60}, glass, {}, 0, 3e38f, false, true},
+        {"inside an opaque outline", {4, 40, 156, 60}, bar, edge, 4, 3e38f, true, false},
+        {"over an opaque outline (left to the band's play)", {0, 40, 160, 60}, bar, edge, 4, 3e38f, false, false},
+        {"over a translucent outline", {0, 40, 160, 60}, bar, faint, 4, 3e38f, false, true},
+        {"inside a translucent outline", {5, 40, 155, 60}, bar, faint, 4, 3e38f, true, false},
+        {"a fill cut inside the box", {0, 40, 160, 60}, bar, {}, 0, 120.5f, false, true},
+        {"a fill cut past the box", {0, 40, 120, 60}, bar, {}, 0, 130, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        raster::ShapeStyle st;
+        st.fill = c.fill;
+        st.outline = c.outline;
+        st.outlineWidth = c.outlineWidth;
+        st.cutRight = c.cutRight;
+        // The panel: pixels 0..160 x 0..100, corners of 16.
+        EXPECT_EQ(raster::roundedRectCovers(c.box, 0, 0, 160, 100, 16, st), c.covers);
+        Image32 a = patterned(170, 110), b = a;
+        for (uint32_t& p : b.pixels) p = ~p;
+        const raster::IRect all{0, 0, 170, 110};
+        raster::drawRoundedRect(a, all, 0, 0, 160, 100, 16, st);
+        raster::drawRoundedRect(b, all, 0, 0, 160, 100, 16, st);
+        bool same = true;
+        for (int y = c.box.y0; y < c.box.y1; ++y)
+            for (int x = c.box.x0; x < c.box.x1; ++x) same = same && a.at(x, y) == b.at(x, y);
+        EXPECT_EQ(!same, c.shows);
+    }
+}
+
+// Masks (text) blend four pixels at a time and one by one at the ends: every
+// coverage, over every kind of background, at a few paint alphas.
+TEST(RasterTest, MasksBlendEveryCoverageAsTheRoundedFormula) {
+    std::vector<uint8_t> mask(256 * 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 256; ++x) mask[size_t(y * 256 + x)] = uint8_t(y % 2 ? 255 - x : x);
+    for (float alpha : {1.0f, 0.5f, 0.07f}) {
+        SCOPED_TRACE("alpha " + std::to_string(alpha));
+        const raster::Paint paint(Color::rgb(230, 17, 140, 255 * alpha));
+        Image32 got = patterned(270, 9), want = got;
+        const raster::IRect clip{0, 0, 269, 9};  // cuts the mask's last column off
+        raster::blendMask(got, clip, mask.data(), 256, 7, 13, 1, paint);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 256 && 13 + x < 269; ++x)
+                reference::blend(want.pixels[size_t(y + 1) * 270 + size_t(13 + x)], paint,
+                                 float(mask[size_t(y * 256 + x)]) / 255.0f);
+        int wrong = 0;
+        for (size_t i = 0; i < got.pixels.size(); ++i) wrong += got.pixels[i] != want.pixels[i];
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // ---------------------------------------------------------------- UI

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/core/Memory.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/Store.h"
 
@@ -86,6 +87,14 @@ Quat Transform::rotation() const {
 void Transform::setRotation(Quat q) {
     GameObject* p = owner_->parent();
     localRotation = p ? (p->transform().rotation().inverse() * q).normalized() : q.normalized();
+}
+
+Transform::Pose Transform::pose() const {
+    GameObject* p = owner_->parent();
+    if (!p) return {localPosition, localRotation, localScale};
+    const Pose pp = p->transform().pose();
+    return {pp.position + pp.rotation.rotate(scale(pp.scale, localPosition)),
+            (pp.rotation * localRotation).normalized(), scale(pp.scale, localScale)};
 }
 
 Vec3 Transform::lossyScale() const {
@@ -207,6 +216,7 @@ Engine::Engine() {
         std::abort();
     }
     g_current = this;
+    keepHeapMemory();
     physics_ = std::make_unique<Physics>();
 }
 

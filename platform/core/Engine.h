@@ -209,6 +209,14 @@ public:
     Vec3 up() const { return rotation().rotate({0, 1, 0}); }
     Vec3 right() const { return rotation().rotate({1, 0, 0}); }
     void translate(Vec3 d) { setPosition(position() + d); }
+    // position(), rotation() and lossyScale() at once, in one walk up the
+    // parent chain (the same values: what a renderer reads of every sprite).
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    Pose pose() const;
 
     GameObject& gameObject() const { return *owner_; }
 

@@ -97,6 +97,10 @@ struct Physics::Impl final : b2ContactListener {
         world = std::make_unique<b2World>(b2Vec2(0, 0));
         world->SetContactListener(this);
         world->SetAllowSleeping(false);  // the game moves bodies behind Box2D's back
+        // Time of impact is only ever solved for a pair with a bullet or a
+        // body that is not dynamic, and every body here is dynamic and none is
+        // a bullet: the pass would walk every contact each step for nothing.
+        world->SetContinuousPhysics(false);
     }
 
     Entry& entryOf(b2Fixture* f) { return entries[f->GetBody()->GetUserData().pointer]; }
@@ -301,12 +305,12 @@ struct Physics::Impl final : b2ContactListener {
             if ((movable || solid) && !e.body) createBody(i);
             else if (!movable && !solid && e.body) dropBody(e);
 
-            const Transform& t = e.obj->transform();
-            const Vec3 pos = t.position();
-            const Vec3 scale = t.lossyScale();
+            const Transform::Pose pose = e.obj->transform().pose();  // one walk up the parents
+            const Vec3 pos = pose.position;
+            const Vec3 scale = pose.scale;
             for (Part& p : e.parts) syncPart(e, p, scale);
             b2Vec2 at(pos.x * kToMetres, pos.y * kToMetres);
-            float angle = angleOf(t.rotation());
+            float angle = angleOf(pose.rotation);
             if (!finite(at) || !std::isfinite(angle)) {
                 at = e.body ? e.body->GetPosition() : e.placed;
                 angle = e.body ? e.body->GetAngle() : e.placedAngle;

@@ -65,6 +65,9 @@ struct ShapeStyle {
 
 void drawRoundedRect(Image32& img, const IRect& clip, float x, float y, float w, float h, float radius,
                      const ShapeStyle& st);
+// Whether drawRoundedRect with these arguments paints every pixel of `box`
+// in its fill at full alpha, so nothing drawn there before it shows.
+bool roundedRectCovers(const IRect& box, float x, float y, float w, float h, float radius, const ShapeStyle& st);
 // An ellipse with half axes rx, ry turned by `angle` (radians, y down: clockwise on screen).
 void drawEllipse(Image32& img, const IRect& clip, Vec2 c, float rx, float ry, float angle, const ShapeStyle& st);
 // The band between an outer ellipse and one `width` pixels inside it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -9,7 +10,6 @@
 #include <string_view>
 #include <thread>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "platform/render/Font.h"
 #include "platform/render/FontFinder.h"
@@ -34,13 +34,19 @@ int fontPixels(float size) {
 
 // A few threads that play the bands of a frame with the calling thread.
 // Each band writes only its own rows, so the picture does not depend on
-// which thread plays which band.
+// which thread plays which band. Each thread starts on its own run of the
+// jobs, the same from frame to frame, so a band's rows are mostly found in
+// the cache of the core that wrote them last frame; a thread done with its
+// run takes what is left of the others'. A frame runs two jobs a fraction of
+// a millisecond apart (recording, then the bands): a helper done with one
+// watches for the next a little while before it sleeps, and is woken only
+// when it sleeps.
 class BandPool {
 public:
     ~BandPool() {
         {
             std::lock_guard<std::mutex> lk(m_);
-            quit_ = true;
+            quit_.store(true);
         }
         wake_.notify_all();
         for (std::thread& t : workers_) t.join();
@@ -51,16 +57,18 @@ public:
         const int helpers = std::clamp(std::min(threads, n) - 1, 0, kMaxHelpers);
         while (static_cast<int>(workers_.size()) < helpers)
             workers_.emplace_back([this, index = static_cast<int>(workers_.size())] { work(index); });
+        bool asleep;
         {
             std::lock_guard<std::mutex> lk(m_);
             job_ = &job;
             count_ = n;
             helpers_ = helpers;
-            next_.store(0);
-            ++generation_;
+            for (int p = 0; p <= helpers; ++p) runs_[p].next.store(0, std::memory_order_relaxed);
+            generation_.fetch_add(1);
+            asleep = sleeping_ > 0;
         }
-        if (helpers > 0) wake_.notify_all();
-        take(job, n);
+        if (helpers > 0 && asleep) wake_.notify_all();
+        take(job, n, 0, helpers + 1);
         std::unique_lock<std::mutex> lk(m_);
         done_.wait(lk, [&] { return busy_ == 0; });
         job_ = nullptr;  // a helper waking late finds nothing to do
@@ -69,23 +77,32 @@ public:
     static constexpr int kMaxHelpers = 15;
 
 private:
-    void take(const std::function<void(int)>& job, int n) {
-        for (int i = next_.fetch_add(1); i < n; i = next_.fetch_add(1)) job(i);
+    // Participant `self` of `count`: its own run of [0, n) first, then the others'.
+    void take(const std::function<void(int)>& job, int n, int self, int count) {
+        for (int k = 0; k < count; ++k) {
+            const int p = (self + k) % count;
+            const int from = n * p / count, size = n * (p + 1) / count - from;
+            for (int i = runs_[p].next.fetch_add(1); i < size; i = runs_[p].next.fetch_add(1)) job(from + i);
+        }
     }
 
     void work(int index) {
         uint64_t seen = 0;
         for (;;) {
+            const auto until = std::chrono::steady_clock::now() + kWatch;
+            while (generation_.load() == seen && !quit_.load() && std::chrono::steady_clock::now() < until) relax();
             std::unique_lock<std::mutex> lk(m_);
-            wake_.wait(lk, [&] { return quit_ || generation_ != seen; });
-            if (quit_) return;
-            seen = generation_;
+            ++sleeping_;
+            wake_.wait(lk, [&] { return quit_.load() || generation_.load() != seen; });
+            --sleeping_;
+            if (quit_.load()) return;
+            seen = generation_.load();
             if (!job_ || index >= helpers_) continue;  // not needed for this frame
             const std::function<void(int)>* job = job_;
-            const int n = count_;
+            const int n = count_, count = helpers_ + 1;
             ++busy_;
             lk.unlock();
-            take(*job, n);
+            take(*job, n, index + 1, count);
             lk.lock();
             if (--busy_ == 0) done_.notify_one();
         }
@@ -95,10 +112,19 @@ private:
     std::mutex m_;
     std::condition_variable wake_, done_;
     const std::function<void(int)>* job_ = nullptr;
-    int count_ = 0, helpers_ = 0, busy_ = 0;
-    uint64_t generation_ = 0;
-    bool quit_ = false;
-    std::atomic<int> next_{0};
+    // Gives the core up while watching: with more threads than free cores
+    // (a busy machine, or a pinned process) the watchers must not hold up
+    // the thread that has the work.
+    static void relax() { std::this_thread::yield(); }
+    static constexpr std::chrono::microseconds kWatch{300};
+
+    int count_ = 0, helpers_ = 0, busy_ = 0, sleeping_ = 0;
+    std::atomic<uint64_t> generation_{0};
+    std::atomic<bool> quit_{false};
+    struct alignas(64) Run {
+        std::atomic<int> next{0};  // jobs of this participant's run taken so far
+    };
+    Run runs_[kMaxHelpers + 1];
 };
 
 // Threads that play a frame by default: a phone-sized frame of a full field
@@ -128,7 +154,8 @@ struct Renderer::Impl {
 
     struct Cmd {
         enum class Kind { Ellipse, Ring, Convex, RoundRect, Strip, Mask, HaloMask } kind = Kind::Ellipse;
-        float y0, y1;  // rows touched (pixels), for skipping bands
+        float y0, y1;                  // rows touched (pixels), for skipping bands
+        float x0 = -3e38f, x1 = 3e38f;  // columns touched, for skipping what a panel hides
         raster::ShapeStyle st;
         Vec2 c;                       // ellipse, ring; mask position
         float a = 0, b = 0;           // half axes; rect size
@@ -152,12 +179,22 @@ struct Renderer::Impl {
     };
     std::vector<WorldItem> world;
     std::vector<char> hidden;  // per world item: left out by decluttering
-    std::unordered_map<int64_t, std::vector<raster::IRect>> taken;  // decluttered boxes by grid cell
+    std::vector<std::vector<raster::IRect>> taken;  // kept texts' boxes by grid cell over the canvas
     std::vector<UiItem> ui;
     std::vector<Cmd> cmds;
     std::vector<std::vector<uint32_t>> bandCmds;  // per band, the commands touching it, in order
     std::vector<Vec2> pts;
     std::vector<DrawnText> drawn;
+    // The world's sprites and lines are recorded on the band threads, a run of
+    // world items each, then joined in order.
+    struct Recording {
+        std::vector<Cmd> cmds;
+        std::vector<Vec2> pts;
+    };
+    std::vector<Recording> runs;
+    std::vector<Cmd> textCmds;                            // the world texts' commands, recorded first
+    std::vector<Cmd> uiCmds;                              // the UI's, recorded next
+    std::vector<std::pair<uint32_t, uint32_t>> textOf;  // per world item, its range in textCmds
 
     Vec2 worldToPixel(Vec3 p) const { return fit.toPixel(cam->worldToScreen(p)); }
 
@@ -165,8 +202,8 @@ struct Renderer::Impl {
     void playBand(int y0, int y1, const std::vector<uint32_t>& list);
     void play(const Cmd& c, const raster::IRect& clip);
     void recordWorld(Engine& engine);
-    void recordSprite(const SpriteRenderer& s);
-    void recordLine(const LineRenderer& l);
+    void recordSprite(const SpriteRenderer& s, Recording& out) const;
+    void recordLine(const LineRenderer& l, Recording& out) const;
     void recordWorldText(const WorldText& t);
     void declutter();
     bool textBox(const WorldText& t, raster::IRect& box);
@@ -206,8 +243,8 @@ void Renderer::Impl::frame(Engine& engine, int w, int h) {
     letterbox = raster::packColor(kLetterbox);
     background = raster::packColor(cam ? cam->background : kNoCameraBackground);
     background |= 0xFF000000u;  // the picture itself is opaque
-    if (cam) recordWorld(engine);
-    recordUi(engine);
+    if (cam) recordWorld(engine);  // the UI too, after the world
+    else recordUi(engine);
 
     const int band = std::max(16, (128 << 10) / std::max(1, w * 4));
     const int bands = (h + band - 1) / band;
@@ -238,8 +275,47 @@ void Renderer::Impl::playBand(int y0, int y1, const std::vector<uint32_t>& list)
     const raster::IRect clip{canvasClip.x0, std::max(rows.y0, canvasClip.y0), canvasClip.x1,
                              std::min(rows.y1, canvasClip.y1)};
     if (clip.empty()) return;
-    raster::fill(img, clip, background);
-    for (uint32_t i : list) play(cmds[i], clip);
+    // The last opaque panel over the whole band hides what came before it, the
+    // background too (the HUD's bars hide the field's edges).
+    size_t from = list.size();
+    for (size_t k = list.size(); k-- > 0;) {
+        const Cmd& c = cmds[list[k]];
+        if (c.kind == Cmd::Kind::RoundRect && raster::roundedRectCovers(clip, c.c.x, c.c.y, c.a, c.b, c.width, c.st)) {
+            from = k;
+            break;
+        }
+    }
+    if (from == list.size()) {
+        raster::fill(img, clip, background);
+        from = 0;
+    }
+    // Opaque panels further on (the HUD's cards and buttons) hide the
+    // commands wholly under them in this band: those are not played.
+    struct Hider {
+        size_t at;
+        const Cmd* c;
+    };
+    Hider hiders[16];
+    int nh = 0;
+    for (size_t k = from + 1; k < list.size() && nh < 16; ++k) {
+        const Cmd& c = cmds[list[k]];
+        if (c.kind == Cmd::Kind::RoundRect && c.st.fill.a >= 0.99f) hiders[nh++] = {k, &c};
+    }
+    for (size_t k = from; k < list.size(); ++k) {
+        const Cmd& c = cmds[list[k]];
+        bool hidden = false;
+        for (int j = 0; j < nh && !hidden; ++j) {
+            const Cmd& p = *hiders[j].c;
+            if (hiders[j].at <= k || c.x0 < p.x0 || c.x1 > p.x1) continue;
+            // The pixels the command can touch here; a panel that covers them all hides it.
+            const raster::IRect box{raster::toPixel(std::floor(c.x0), clip.x0, clip.x1),
+                                    raster::toPixel(std::floor(c.y0), clip.y0, clip.y1),
+                                    raster::toPixel(std::ceil(c.x1) + 1, clip.x0, clip.x1),
+                                    raster::toPixel(std::ceil(c.y1) + 1, clip.y0, clip.y1)};
+            hidden = raster::roundedRectCovers(box, p.c.x, p.c.y, p.a, p.b, p.width, p.st);
+        }
+        if (!hidden) play(c, clip);
+    }
 }
 
 void Renderer::Impl::play(const Cmd& c, const raster::IRect& clip) {
@@ -303,15 +379,59 @@ void Renderer::Impl::recordWorld(Engine& engine) {
         return a.order < b.order;
     });
     declutter();
+    // Texts go through the text cache, which is this thread's alone: they are recorded first, here.
+    cmds.clear();
+    textOf.assign(world.size(), {0, 0});
     for (size_t i = 0; i < world.size(); ++i) {
-        if (hidden[i]) continue;
-        Component* c = world[i].comp;
-        switch (world[i].kind) {
-            case WorldItem::Kind::Sprite: recordSprite(static_cast<const SpriteRenderer&>(*c)); break;
-            case WorldItem::Kind::Line: recordLine(static_cast<const LineRenderer&>(*c)); break;
-            case WorldItem::Kind::Text: recordWorldText(static_cast<const WorldText&>(*c)); break;
+        if (hidden[i] || world[i].kind != WorldItem::Kind::Text) continue;
+        const auto from = static_cast<uint32_t>(cmds.size());
+        recordWorldText(static_cast<const WorldText&>(*world[i].comp));
+        textOf[i] = {from, static_cast<uint32_t>(cmds.size())};
+    }
+    textCmds.swap(cmds);
+    // The UI, drawn over the world, is recorded here too, before the world's
+    // sprites, so that the bands follow the sprites' recording closely.
+    cmds.clear();
+    recordUi(engine);
+    uiCmds.swap(cmds);
+    cmds.clear();
+    // Each run records its items in order; a text's commands are moved in where it stands.
+    const int n = threads > 1 ? std::min<int>(threads * 4, static_cast<int>(world.size() / 64) + 1) : 1;
+    if (static_cast<int>(runs.size()) < n) runs.resize(static_cast<size_t>(n));
+    const size_t per = (world.size() + static_cast<size_t>(n) - 1) / static_cast<size_t>(n);
+    pool.run(n, threads, [&](int r) {
+        Recording& out = runs[static_cast<size_t>(r)];
+        out.cmds.clear();
+        out.pts.clear();
+        const size_t end = std::min(world.size(), per * static_cast<size_t>(r + 1));
+        for (size_t i = per * static_cast<size_t>(r); i < end; ++i) {
+            if (hidden[i]) continue;
+            const Component* c = world[i].comp;
+            switch (world[i].kind) {
+                case WorldItem::Kind::Sprite: recordSprite(static_cast<const SpriteRenderer&>(*c), out); break;
+                case WorldItem::Kind::Line: recordLine(static_cast<const LineRenderer&>(*c), out); break;
+                case WorldItem::Kind::Text:
+                    for (uint32_t k = textOf[i].first; k < textOf[i].second; ++k)
+                        out.cmds.push_back(std::move(textCmds[k]));
+                    break;
+            }
+        }
+    });
+    if (n == 1) {
+        cmds.swap(runs[0].cmds);
+        pts.swap(runs[0].pts);
+    } else {
+        for (int r = 0; r < n; ++r) {
+            Recording& in = runs[static_cast<size_t>(r)];
+            const auto offset = static_cast<uint32_t>(pts.size());
+            pts.insert(pts.end(), in.pts.begin(), in.pts.end());
+            for (Cmd& c : in.cmds) {
+                c.first += offset;
+                cmds.push_back(std::move(c));
+            }
         }
     }
+    for (Cmd& c : uiCmds) cmds.push_back(std::move(c));  // no points: nothing to move
 }
 
 // The pixel box a world text covers; false when it is not drawn at all.
@@ -339,18 +459,21 @@ bool Renderer::Impl::textBox(const WorldText& t, raster::IRect& box) {
 // meets one kept already, so of overlapping labels the one on top is read.
 void Renderer::Impl::declutter() {
     hidden.assign(world.size(), 0);
-    taken.clear();
     constexpr int kCell = 64;  // pixels; a box spans a few cells at most
-    auto key = [](int cx, int cy) { return (static_cast<int64_t>(cx) << 32) ^ static_cast<uint32_t>(cy); };
-    auto cells = [&](const raster::IRect& b, auto&& f) {
-        const int cx0 = b.x0 >> 6, cx1 = b.x1 >> 6, cy0 = b.y0 >> 6, cy1 = b.y1 >> 6;
-        for (int cy = cy0; cy <= cy1; ++cy)
-            for (int cx = cx0; cx <= cx1; ++cx)
-                if (!f(taken[key(cx, cy)])) return false;
-        return true;
-    };
     static_assert(kCell == 1 << 6);
     const raster::IRect& k = canvasClip;
+    // Cells over the canvas; a box reaching past it files under the edge cells.
+    const int gx0 = k.x0 >> 6, gy0 = k.y0 >> 6, gw = (k.x1 >> 6) - gx0 + 1, gh = (k.y1 >> 6) - gy0 + 1;
+    if (taken.size() < static_cast<size_t>(gw * gh)) taken.resize(static_cast<size_t>(gw * gh));
+    for (auto& cell : taken) cell.clear();
+    auto cells = [&](const raster::IRect& b, auto&& f) {
+        const int cx0 = std::clamp((b.x0 >> 6) - gx0, 0, gw - 1), cx1 = std::clamp((b.x1 >> 6) - gx0, 0, gw - 1);
+        const int cy0 = std::clamp((b.y0 >> 6) - gy0, 0, gh - 1), cy1 = std::clamp((b.y1 >> 6) - gy0, 0, gh - 1);
+        for (int cy = cy0; cy <= cy1; ++cy)
+            for (int cx = cx0; cx <= cx1; ++cx)
+                if (!f(taken[static_cast<size_t>(cy * gw + cx)])) return false;
+        return true;
+    };
     for (size_t i = world.size(); i-- > 0;) {
         if (world[i].kind != WorldItem::Kind::Text) continue;
         const auto* t = static_cast<const WorldText*>(world[i].comp);
@@ -373,22 +496,28 @@ void Renderer::Impl::declutter() {
     }
 }
 
-void Renderer::Impl::recordSprite(const SpriteRenderer& s) {
-    const Transform& t = s.transform();
-    const Vec3 sc = t.lossyScale();
-    const Vec3 right = t.right();
+void Renderer::Impl::recordSprite(const SpriteRenderer& s, Recording& out) const {
+    std::vector<Cmd>& cmds = out.cmds;
+    std::vector<Vec2>& pts = out.pts;
+    const Transform::Pose pose = s.transform().pose();
+    const Vec3 sc = pose.scale;
+    const Vec3 right = pose.rotation.rotate({1, 0, 0});
     const float angle = std::atan2(right.y, right.x);  // world, counter-clockwise
-    const Vec2 c = worldToPixel(t.position());
+    const Vec2 c = worldToPixel(pose.position);
     const float ax = std::fabs(sc.x), ay = std::fabs(sc.y);
     const float rx = s.size.x * ax * pxPerWorld * 0.5f, ry = s.size.y * ay * pxPerWorld * 0.5f;
     if (!(rx > 0 && ry > 0) || !std::isfinite(rx) || !std::isfinite(ry) || !std::isfinite(c.x) ||
         !std::isfinite(c.y))
         return;
-    const float ext = std::max(rx, ry) + 2;
+    // A rectangle's turned corner reaches past max(rx, ry); no shape's reaches past this.
+    const float reach = std::sqrt(rx * rx + ry * ry) + 2;
     const raster::IRect& k = canvasClip;
-    if (c.x + ext < k.x0 || c.x - ext > k.x1 || c.y + ext < k.y0 || c.y - ext > k.y1) return;
+    if (c.x + reach < k.x0 || c.x - reach > k.x1 || c.y + reach < k.y0 || c.y - reach > k.y1) return;
 
     Cmd cmd;
+    const float ext = std::max(rx, ry) + 2;  // a turned ellipse's
+    cmd.x0 = c.x - ext;
+    cmd.x1 = c.x + ext;
     cmd.y0 = c.y - ext;
     cmd.y1 = c.y + ext;
     const float avgScale = (ax + ay) * 0.5f;
@@ -438,10 +567,20 @@ void Renderer::Impl::recordSprite(const SpriteRenderer& s) {
         }
     }
     cmd.count = static_cast<uint32_t>(pts.size()) - cmd.first;
+    if (cmd.count > 0) {  // a polygon's own corners bound it
+        cmd.x0 = cmd.y0 = 3e38f;
+        cmd.x1 = cmd.y1 = -3e38f;
+        for (uint32_t i = cmd.first; i < cmd.first + cmd.count; ++i) {
+            cmd.x0 = std::min(cmd.x0, pts[i].x - 2), cmd.x1 = std::max(cmd.x1, pts[i].x + 2);
+            cmd.y0 = std::min(cmd.y0, pts[i].y - 2), cmd.y1 = std::max(cmd.y1, pts[i].y + 2);
+        }
+    }
     cmds.push_back(std::move(cmd));
 }
 
-void Renderer::Impl::recordLine(const LineRenderer& l) {
+void Renderer::Impl::recordLine(const LineRenderer& l, Recording& out) const {
+    std::vector<Cmd>& cmds = out.cmds;
+    std::vector<Vec2>& pts = out.pts;
     const int n = l.positionCount();
     if (n < 2) return;
     Cmd cmd;
@@ -453,14 +592,14 @@ void Renderer::Impl::recordLine(const LineRenderer& l) {
     if (!cmd.st.fill.visible() || !(cmd.width > 0) || !std::isfinite(cmd.width)) return;
     cmd.first = static_cast<uint32_t>(pts.size());
     cmd.count = static_cast<uint32_t>(n);
-    cmd.y0 = 3e38f;
-    cmd.y1 = -3e38f;
+    cmd.x0 = cmd.y0 = 3e38f;
+    cmd.x1 = cmd.y1 = -3e38f;
     const float reach = std::max(cmd.width, 1.0f) * 0.5f + 1;
     for (int i = 0; i < n; ++i) {
         const Vec2 p = worldToPixel(l.getPosition(i));
         pts.push_back(p);
-        cmd.y0 = std::min(cmd.y0, p.y - reach);
-        cmd.y1 = std::max(cmd.y1, p.y + reach);
+        cmd.x0 = std::min(cmd.x0, p.x - reach), cmd.x1 = std::max(cmd.x1, p.x + reach);
+        cmd.y0 = std::min(cmd.y0, p.y - reach), cmd.y1 = std::max(cmd.y1, p.y + reach);
     }
     cmds.push_back(std::move(cmd));
 }
@@ -549,6 +688,8 @@ float Renderer::Impl::recordText(const Component* src, std::string_view s, int p
         d.y1 = std::max(d.y1, y + bm->height);
         Cmd cmd;
         cmd.c = {static_cast<float>(x), static_cast<float>(y)};
+        cmd.x0 = static_cast<float>(x - haloR - 1);
+        cmd.x1 = static_cast<float>(x + bm->width + haloR + 1);
         cmd.y0 = static_cast<float>(y - haloR - 1);
         cmd.y1 = static_cast<float>(y + bm->height + haloR + 1);
         if (halo) {
@@ -576,6 +717,8 @@ void Renderer::Impl::recordRoundRect(float x, float y, float w, float h, float r
     cmd.a = w;
     cmd.b = h;
     cmd.width = radius;
+    cmd.x0 = x - 1;
+    cmd.x1 = x + w + 1;
     cmd.y0 = y - 1;
     cmd.y1 = y + h + 1;
     cmds.push_back(std::move(cmd));
