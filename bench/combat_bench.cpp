@@ -24,7 +24,7 @@
 #include "platform/physics/Physics.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "JiaoBen/ZidanButton.h"
 
 namespace {
@@ -53,7 +53,7 @@ long currentRssKb() {
 float damageFor(int weapon) { return weapon == 6 ? 360.0f : 36000.0f; }
 
 void setUp(eng::Engine& e, int allowance, int weapon = 1) {
-    eng::Store& s = e.store();
+    eng::Store& s = eng::storeOf(e);
     s.setInt("direndengji", 600);
     s.setInt("guaiwushuliang", allowance);
     s.setInt("zhuanshengcishu", 6);   // all six extra cannons
@@ -111,8 +111,8 @@ Sample measure(eng::Engine& e, int frames) {
     });
     s.popups = popups;
     s.gems = gems;
-    s.pairs = e.physics().touchingPairCount();
-    s.bodies = e.physics().bodyCount();
+    s.pairs = eng::Physics::of(e).touchingPairCount();
+    s.bodies = eng::Physics::of(e).bodyCount();
     s.objects = e.objectCount();
     if (Player* p = Player::player()) s.inRange = p->dr.size();
     for (const char* n : {"shandian", "shandian1", "shandian2", "shandian3"})

@@ -14,7 +14,7 @@
 #include "scene/GameScene.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "JiaoBen/ZidanButton.h"
 
 namespace combat_test {
@@ -27,7 +27,7 @@ protected:
     virtual void presets(eng::Store&) {}
 
     void SetUp() override {
-        presets(e.store());
+        presets(eng::storeOf(e));
         scene::registerGameScene(e);
         ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
         zb = ZidanButton::zidanbuttondanli();

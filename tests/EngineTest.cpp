@@ -10,7 +10,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/LiveInstance.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 using namespace eng;
 
@@ -355,11 +355,11 @@ TEST_F(EngineTest, SceneReloadDestroysOldObjectsAtTheEndOfTheFrame) {
 // Writes the frame counter into the store in every hook it can.
 class Writer : public Component {
 public:
-    void onCreate() override { engine().store().setInt("create " + gameObject().name(), 1); }
-    void onStart() override { engine().store().setInt("start " + gameObject().name(), 1); }
-    void onUpdate() override { engine().store().setInt("update", static_cast<int>(engine().time().frameCount)); }
-    void onFixedUpdate() override { engine().store().setInt("fixed", 1); }
-    void onDestroy() override { engine().store().setInt("destroy " + gameObject().name(), 1); }
+    void onCreate() override { eng::storeOf(engine()).setInt("create " + gameObject().name(), 1); }
+    void onStart() override { eng::storeOf(engine()).setInt("start " + gameObject().name(), 1); }
+    void onUpdate() override { eng::storeOf(engine()).setInt("update", static_cast<int>(engine().time().frameCount)); }
+    void onFixedUpdate() override { eng::storeOf(engine()).setInt("fixed", 1); }
+    void onDestroy() override { eng::storeOf(engine()).setInt("destroy " + gameObject().name(), 1); }
 };
 
 // A scene loaded with the store held reads the store as it was at the call:
@@ -372,10 +372,10 @@ TEST_F(EngineTest, SceneLoadWithTheStoreHeldLeavesTheStoreAsItWasUntilTheNewScen
     });
     e.loadSceneNow("s");
     frames(1);
-    Store& st = e.store();
+    Store& st = eng::storeOf(e);
     st.deleteAll();
     st.setInt("kept", 7);
-    e.loadSceneWithStoreHeld("s");
+    eng::loadSceneWithStoreHeld(e, "s");
     st.setInt("late", 1);
     st.deleteAll();
     frames(1);
@@ -383,7 +383,7 @@ TEST_F(EngineTest, SceneLoadWithTheStoreHeldLeavesTheStoreAsItWasUntilTheNewScen
     EXPECT_EQ(st.getInt("kept", 0), 7);
     for (const char* key : {"late", "update", "fixed", "destroy o1", "create o2", "start o2"})
         EXPECT_FALSE(st.hasInt(key)) << key;
-    e.post([&] { e.store().setInt("posted", 1); });
+    e.post([&] { eng::storeOf(e).setInt("posted", 1); });
     frames(1);
     EXPECT_FALSE(st.hasInt("posted"));
     EXPECT_TRUE(st.hasInt("start o2"));
@@ -391,7 +391,7 @@ TEST_F(EngineTest, SceneLoadWithTheStoreHeldLeavesTheStoreAsItWasUntilTheNewScen
     EXPECT_FALSE(st.writesHeld());
 
     // A scene replaced at once ends the hold too.
-    e.loadSceneWithStoreHeld("s");
+    eng::loadSceneWithStoreHeld(e, "s");
     e.loadSceneNow("s");
     EXPECT_TRUE(st.hasInt("start o3"));
     EXPECT_FALSE(st.writesHeld());

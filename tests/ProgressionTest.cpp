@@ -20,7 +20,7 @@
 #include "JiaoBen/XinXi.h"
 #include "JiaoBen/ZidanButton.h"
 #include "platform/core/Engine.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "scene/GameScene.h"
 #include "tests/ToastsOnScreen.h"
 
@@ -71,7 +71,7 @@ protected:
     // Toasts rise for two seconds; this lets the ones on screen go.
     void clearToasts() { frames(130); }
 
-    eng::Store& store() { return e.store(); }
+    eng::Store& store() { return eng::storeOf(e); }
     // A handler by name, as its button or a video's reward calls it.
     void call(const char* handler) {
         const eng::ClassInfo::Method* m = zb->classInfo().find(handler);
@@ -782,12 +782,12 @@ TEST_F(ProgressionTest, ReincarnationOfThe2000KindTurnsTheLevelIntoDamage) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     eng::Engine e;
     eng::Log log;
-    e.setStore(eng::Store::open(path, log));
-    if (!e.hasStore()) ::_exit(2);
+    eng::setStore(e, eng::Store::open(path, log));
+    if (!eng::hasStore(e)) ::_exit(2);
     scene::registerGameScene(e);
     for (int32_t round = 1;; ++round) {
-        writeOldSave(e.store(), round);
-        if (!e.store().commit()) ::_exit(3);
+        writeOldSave(eng::storeOf(e), round);
+        if (!eng::storeOf(e).commit()) ::_exit(3);
         if (!e.loadSceneNow(scene::kGameScene)) ::_exit(4);
         reincarnate();
         e.runFrame(kFrame);  // the old scene's last frame: the new save commits
