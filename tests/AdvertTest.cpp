@@ -20,31 +20,25 @@
 #include "scene/GameScene.h"
 #include "scene/ShipinScene.h"
 #include "tests/ToastsOnScreen.h"
+#include "tests/GameFixture.h"
 
 namespace {
 
 using ads::SimulatedAds;
 
-class AdvertTest : public ::testing::Test {
+class AdvertTest : public game_test::GameFixture {
 protected:
-    eng::Engine e;
     SimulatedAds sim{e, SimulatedAds::Mode::Manual};
     eng::UiEvents ui{e};
-    ZidanButton* zb = nullptr;
 
     void SetUp() override {
         sim.settings = ads::developmentSettings();
-        scene::registerGameScene(e);
+        GameFixture::SetUp();
         scene::registerShipinScene(e);
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) e.runFrame(1.0f / 60);
-    }
     void load() {
-        ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
+        ASSERT_NO_FATAL_FAILURE(GameFixture::load());
         frames(60);  // the network is ready and the first video loaded
-        zb = ZidanButton::zidanbuttondanli();
-        ASSERT_NE(zb, nullptr);
     }
     // A player's press on a button, shown or not (its panel is opened first).
     void press(const char* name) {

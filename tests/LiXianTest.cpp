@@ -15,6 +15,7 @@
 #include "platform/net/Web.h"
 #include "platform/store/StorePart.h"
 #include "scene/GameScene.h"
+#include "tests/GameFixture.h"
 
 namespace {
 
@@ -36,9 +37,8 @@ public:
     }
 };
 
-class OfflineTest : public ::testing::Test {
+class OfflineTest : public game_test::GameFixture {
 protected:
-    void SetUp() override { scene::registerGameScene(e); }
 
     // The game was left `away` seconds before kNow, and starts now.
     void returnAfter(int64_t away) {
@@ -48,22 +48,15 @@ protected:
     }
     void start(double clock) {
         e.clock().set(clock);
-        ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
-        zb = ZidanButton::zidanbuttondanli();
-        ASSERT_NE(zb, nullptr);
+        ASSERT_NO_FATAL_FAILURE(load());
         lx = zb->lixian.get();
         ASSERT_NE(lx, nullptr);
         eng::storeOf(e).commit();
-    }
-    void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) e.runFrame(dt);
     }
     bool shown(const eng::ObjectRef& o) const { return o && o->activeInHierarchy(); }
     bool running() const { return ShuaXin::shuaxindanli()->isBoss; }
     int32_t saved(const char* key) { return eng::storeOf(e).getInt(key, -12345); }
 
-    eng::Engine e;
-    ZidanButton* zb = nullptr;
     LiXian* lx = nullptr;
 };
 

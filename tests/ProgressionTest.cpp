@@ -22,32 +22,25 @@
 #include "platform/core/Engine.h"
 #include "platform/store/StorePart.h"
 #include "scene/GameScene.h"
+#include "tests/GameFixture.h"
 #include "tests/ToastsOnScreen.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-class ProgressionTest : public ::testing::Test {
+class ProgressionTest : public game_test::GameFixture {
 protected:
     void SetUp() override {
-        scene::registerGameScene(e);
+        GameFixture::SetUp();
         load();
     }
 
     void load() {
-        ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
-        zb = ZidanButton::zidanbuttondanli();
+        ASSERT_NO_FATAL_FAILURE(GameFixture::load());
         player = Player::player();
-        ASSERT_NE(zb, nullptr);
         ASSERT_NE(player, nullptr);
-        // Only what a test does changes the numbers.
-        zb->iszidongshengji = false;
-        zb->isguaiwuzidongshengji = false;
-    }
-
-    void frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) e.runFrame(dt);
+        holdLevels();
     }
     // One frame that runs exactly one tick and lets no time pass.
     void tick() {
@@ -79,8 +72,6 @@ protected:
         (*m)(*zb);
     }
 
-    eng::Engine e;
-    ZidanButton* zb = nullptr;
     Player* player = nullptr;
 };
 

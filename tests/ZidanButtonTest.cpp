@@ -22,30 +22,26 @@
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
 #include "JiaoBen/ZidanButton.h"
+#include "tests/GameFixture.h"
 #include "tests/ToastsOnScreen.h"
 
 namespace {
 
-class ManagerTest : public ::testing::Test {
+class ManagerTest : public game_test::GameFixture {
 protected:
     void SetUp() override {
-        scene::registerGameScene(e);
+        GameFixture::SetUp();
         load();
     }
 
     void load() {
-        ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
-        zb = ZidanButton::zidanbuttondanli();
-        ASSERT_NE(zb, nullptr);
+        ASSERT_NO_FATAL_FAILURE(GameFixture::load());
         sx = ShuaXin::shuaxindanli();
         fs = FaSheQi::fasheqidanli();
         ASSERT_NE(sx, nullptr);
         ASSERT_NE(fs, nullptr);
     }
 
-    void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) e.runFrame(dt);
-    }
     // One frame long enough for exactly one of the manager's 0.1-second ticks.
     void tick() { e.runFrame(kTickFrame); }
     static constexpr float kTickFrame = 0.11f;
@@ -76,9 +72,7 @@ protected:
         return false;
     }
 
-    eng::Engine e;
     eng::UiEvents events{e};
-    ZidanButton* zb = nullptr;
     ShuaXin* sx = nullptr;
     FaSheQi* fs = nullptr;
 };
@@ -423,11 +417,10 @@ TEST_F(ManagerTest, PlayerLevelKeyAbsentMeansLevelZeroAndKeysWithCurrentDefaults
 
 // The boss is optional: a scene without a "boss1" object leaves the
 // reference empty, one that carries it gives the manager its boss.
-TEST(ManagerStartUpTest, FindsTheBossOfTheSceneByItsName) {
-    eng::Engine e;
-    scene::registerGameScene(e);
-    ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
-    EXPECT_FALSE(ZidanButton::zidanbuttondanli()->bo1);
+using ManagerStartUpTest = game_test::GameFixture;
+TEST_F(ManagerStartUpTest, FindsTheBossOfTheSceneByItsName) {
+    ASSERT_NO_FATAL_FAILURE(load());
+    EXPECT_FALSE(zb->bo1);
 
     e.registerScene("YouXijiemian_boss", [](eng::Engine& en) {
         scene::buildHud(en);
@@ -439,7 +432,7 @@ TEST(ManagerStartUpTest, FindsTheBossOfTheSceneByItsName) {
     ASSERT_TRUE(e.loadSceneNow("YouXijiemian_boss"));
     eng::GameObject* boss = e.find("boss1");
     ASSERT_NE(boss, nullptr);
-    ZidanButton* zb = ZidanButton::zidanbuttondanli();
+    zb = ZidanButton::zidanbuttondanli();
     ASSERT_TRUE(zb->bo1);
     EXPECT_EQ(zb->bo1.get(), boss->getComponent<Boss1>());
 }
