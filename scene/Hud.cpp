@@ -604,20 +604,11 @@ Template toastTemplate() {
         auto& x = root.addComponent<XinXi>();
         GameObject& strip = e.createObject("xinxx_di", &root);
         strip.addComponent<UiRect>().size = kToastSize;
-        auto& bg = strip.addComponent<Panel>();
-        bg.color = kToastBg;
-        bg.cornerRadius = kToastSize.y / 2;
-        bg.outline = kToastEdge;
-        bg.outlineWidth = kEdge;
-        bg.raycastTarget = false;
+        addPanel(strip, kToastBg, kToastSize.y / 2, false, {kToastEdge, kEdge});
         GameObject& text = e.createObject("xinxx_text", &strip);
         auto& tui = text.addComponent<UiRect>();
         tui.size = {kToastSize.x - kToastSize.y, kToastSize.y};  // clear of the round ends
-        auto& l = text.addComponent<Label>();
-        l.fontSize = kFontToast;
-        l.color = kToastText;
-        l.bold = true;
-        x.tex = &l;
+        x.tex = &addLabel(text, "", kFontToast, kToastText, TextAlign::Center, true);
     });
 }
 
