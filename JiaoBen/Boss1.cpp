@@ -7,7 +7,7 @@
 #include "JiaoBen/ShuaXinXX.h"
 #include "JiaoBen/ZidanButton.h"
 #include "platform/core/Numbers.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr const char* kDeathToast = "杀敌数+100，金币+一百万，宝石+1
 
 int32_t Boss1::hitPointsForLevel(int32_t x) { return eng::wrapMul(x, 2000000); }
 
-void Boss1::onCreate() { xueliang = engine().store().getInt("xueliang", 1); }
+void Boss1::onCreate() { xueliang = eng::storeOf(engine()).getInt("xueliang", 1); }
 
 void Boss1::onStart() {
     eng::Engine& e = engine();
@@ -76,7 +76,7 @@ void Boss1::Die2() {
 void Boss1::zengjiashuaguaishu() {
     if (!isbosssiwang) return;
     isbosssiwang = false;
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     xueliang = xueliang > kTopLevel ? kTopLevel : eng::wrapAdd(xueliang, 1);
     st.setInt("xueliang", xueliang);
     if (ShuaXin* s = sa.get()) {

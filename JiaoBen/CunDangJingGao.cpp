@@ -1,9 +1,9 @@
 #include "JiaoBen/CunDangJingGao.h"
 
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 void CunDangJingGao::onUpdate() {
-    const bool failing = engine().hasStore() && !engine().store().commitError().empty();
+    const bool failing = eng::hasStore(engine()) && !eng::storeOf(engine()).commitError().empty();
     if (eng::GameObject* w = jinggao.get(); w && w->activeSelf() != failing) w->setActive(failing);
 }
 

@@ -5,7 +5,7 @@
 #include "JiaoBen/Direnkouxuetanchuang.h"
 #include "platform/core/Numbers.h"
 #include "JiaoBen/Player.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "JiaoBen/ZidanButton.h"
 
 eng::LiveInstance<DiRen> DiRen::_diren;
@@ -142,10 +142,10 @@ void DiRen::Die() {
     if (zb) {
         if (band == 0) {
             zb->zhuan = 0;
-            engine().store().setInt("zhuan", zb->zhuan);
+            eng::storeOf(engine()).setInt("zhuan", zb->zhuan);
         } else if (zb->zhuan < band) {
             zb->zhuan = band;
-            engine().store().setInt("zhuan", zb->zhuan);
+            eng::storeOf(engine()).setInt("zhuan", zb->zhuan);
         }
     }
     if (band > 0 && engine().random().rangeInt(band, 21) == 20) {

@@ -2,7 +2,7 @@
 
 #include "platform/core/Numbers.h"
 #include "JiaoBen/Player.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "JiaoBen/ZidanButton.h"
 
 eng::LiveInstance<FaSheQi> FaSheQi::_fasheqi;
@@ -25,7 +25,7 @@ void FaSheQi::onCreate() { _fasheqi = this; }
 void FaSheQi::fashejg() {
     if (static_cast<double>(fashejiange) > kIntervalFloor) {
         zisuhuafei = eng::wrapAdd(eng::toIntSat(static_cast<double>(zisuhuafei) * 1.11), 1);
-        engine().store().setInt("zisuhuafei", zisuhuafei);
+        eng::storeOf(engine()).setInt("zisuhuafei", zisuhuafei);
         fashejiange = fashejiange * 0.97f;
     } else {
         zisuhuafei = kMaxedPrice;

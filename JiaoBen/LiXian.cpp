@@ -7,7 +7,7 @@
 #include "JiaoBen/ZidanButton.h"
 #include "platform/core/Numbers.h"
 #include "platform/net/Web.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 namespace {
 int32_t atLeast0(int32_t a) { return std::max(a, 0); }
@@ -39,13 +39,13 @@ int64_t LiXian::shijianchuo() const {
 
 void LiXian::xieru() {
     tuichuTime = shijianchuo();
-    engine().store().setInt("tuichutime", static_cast<int32_t>(tuichuTime));
+    eng::storeOf(engine()).setInt("tuichutime", static_cast<int32_t>(tuichuTime));
 }
 
 void LiXian::onCreate() {
     if (eng::GameObject* canvas = engine().find("Canvas")) zidanL = canvas->getComponent<ZidanButton>();
     kaishiTime = shijianchuo();
-    tuichuTime = engine().store().getInt("tuichutime", kNoStamp);
+    tuichuTime = eng::storeOf(engine()).getInt("tuichutime", kNoStamp);
     likaiTime = tuichuTime;
 }
 

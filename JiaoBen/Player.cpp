@@ -8,7 +8,7 @@
 #include "JiaoBen/ShanDian2.h"
 #include "JiaoBen/ShanDian3.h"
 #include "platform/core/Numbers.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "JiaoBen/ZidanButton.h"
 
 eng::LiveInstance<Player> Player::_player;
@@ -43,7 +43,7 @@ float headingTo(float dx, float dy) {
 void Player::onCreate() { _player = this; }
 
 void Player::onStart() {
-    eng::Store& s = engine().store();
+    eng::Store& s = eng::storeOf(engine());
     playZongHp = s.getInt("playzonghp", 50);
     playHp = s.getInt("playhp", 50);
     playXixue = s.getInt("playxixue", 1);
@@ -52,14 +52,14 @@ void Player::onStart() {
 void Player::playKouxue() {
     ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!isplaywudi && zb) playHp = eng::wrapSub(playHp, zb->direndengji);
-    if (isplayhpbaocun) engine().store().setInt("playhp", playHp);
+    if (isplayhpbaocun) eng::storeOf(engine()).setInt("playhp", playHp);
 }
 
 void Player::playxixue() {
     ZidanButton* zb = ZidanButton::zidanbuttondanli();
     int32_t bonus = zb ? zb->jinengxixue : 0;
     playHp = eng::wrapAdd(eng::wrapAdd(playXixue, playHp), bonus);
-    if (isplayhpbaocun) engine().store().setInt("playhp", playHp);
+    if (isplayhpbaocun) eng::storeOf(engine()).setInt("playhp", playHp);
 }
 
 void Player::dropDeadEnemies() {

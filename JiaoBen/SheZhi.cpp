@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "platform/store/SaveCode.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 eng::LiveInstance<SheZhi> SheZhi::_shezhi;
 
@@ -59,7 +59,7 @@ void SheZhi::shezhifanhui() {
 
 void SheZhi::daochu() {
     // What the store holds now, writes of this frame included.
-    const std::string code = eng::encodeSaveCode(engine().store().entries());
+    const std::string code = eng::encodeSaveCode(eng::storeOf(engine()).entries());
     std::string why;
     bool toClipboard = false;
     if (host && host->clipboard) {
@@ -138,7 +138,7 @@ void SheZhi::daorujianqieban() {
 }
 
 void SheZhi::importCode(const std::string& code) {
-    const eng::SaveReplace r = eng::importSaveCode(engine().store(), code);
+    const eng::SaveReplace r = eng::importSaveCode(eng::storeOf(engine()), code);
     if (!r.ok()) {
         engine().log().error("settings: import refused: " + r.error);
         tell(refusal(r));
@@ -157,7 +157,7 @@ void SheZhi::quxiaoxinyouxi() {
 
 void SheZhi::querenxinyouxi() {
     if (eng::GameObject* c = xinyouxiqueren.get()) c->setActive(false);
-    const eng::SaveReplace r = eng::resetSave(engine().store());
+    const eng::SaveReplace r = eng::resetSave(eng::storeOf(engine()));
     if (!r.ok()) {
         engine().log().error("settings: new game refused: " + r.error);
         tell(r.outcome == eng::SaveReplace::Outcome::BackupFailed ? "无法备份当前存档，未开始新游戏"
@@ -169,7 +169,7 @@ void SheZhi::querenxinyouxi() {
 
 void SheZhi::reload(const std::string& note) {
     if (host) host->afterReload = note;
-    engine().loadSceneWithStoreHeld(engine().sceneName());
+    eng::loadSceneWithStoreHeld(engine(), engine().sceneName());
 }
 
 const eng::ClassInfo& SheZhi::classInfo() const {

@@ -31,19 +31,13 @@ enum Kind { kVideo, kBanner, kSplash };
 
 // ---------------------------------------------------------------- privacy and listeners
 
-class Shipin::CustomController final : public ads::PrivacyController {
-public:
-    bool canUseLocation() const override { return false; }
-    std::optional<ads::Location> location() const override { return std::nullopt; }
-    bool canUsePhoneState() const override { return true; }
-    std::string devImei() const override { return ""; }
-    bool canUseWifiState() const override { return true; }
-    bool canWriteExternalStorage() const override { return true; }
-    std::optional<std::string> devOaid() const override { return std::nullopt; }
-    bool canReadInstalledPackages() const override { return true; }
-    bool canUseAndroidId() const override { return true; }
-    std::optional<std::string> customUser() const override { return std::nullopt; }
-};
+// The panel's privacy answers: it tries what a network may ask, but never
+// the location.
+constexpr ads::PrivacyAnswers kPrivacy{.phoneState = true,
+                                       .wifiState = true,
+                                       .writeExternalStorage = true,
+                                       .readInstalledPackages = true,
+                                       .androidId = true};
 
 // What every listener shares: the panel, reached through a handle, so an
 // event after the panel has gone says nothing.
@@ -202,7 +196,7 @@ void Shipin::Init() {
     c.media = *s->settings;
     c.debugLog = false;
     c.mediaVersion = "1";
-    s->init(c, std::make_shared<CustomController>());
+    s->init(c, std::make_shared<ads::FixedPrivacy>(kPrivacy));
     ShowText("初始化完毕");
 }
 

@@ -52,8 +52,6 @@ public:
     // "[Qelvar:Brimlo] " + content + " | Time: " + the local short date and time, on the label and in the log.
     void ShowText(const std::string& content);
 
-    // The panel's answers to the network's privacy questions.
-    class CustomController;
     // Its listeners; each holds the panel in `example`.
     class RewardVideoAdLoadListener;
     class RewardVideoAdInteractionListener;

@@ -4,7 +4,7 @@
 
 #include "JiaoBen/DiRen.h"
 #include "platform/core/Numbers.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "JiaoBen/ZidanButton.h"
 
 eng::LiveInstance<ShuaXin> ShuaXin::_shuaxin;
@@ -13,7 +13,7 @@ void ShuaXin::onCreate() { _shuaxin = this; }
 
 void ShuaXin::onStart() {
     // Below 0 no enemy would ever come: also out of what the game can play.
-    Num = std::clamp(engine().store().getInt("guaiwushuliang", 2), 0, kNumCeiling);
+    Num = std::clamp(eng::storeOf(engine()).getInt("guaiwushuliang", 2), 0, kNumCeiling);
 }
 
 void ShuaXin::shuaxinsudu() {

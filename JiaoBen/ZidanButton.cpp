@@ -11,7 +11,7 @@
 #include "JiaoBen/ShuaXinXX.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 using namespace zidanbutton_detail;
 
@@ -38,7 +38,7 @@ void ZidanButton::onStart() {
 }
 
 void ZidanButton::loadSavedState() {
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     guankancishu = st.getInt("guankancishu", 0);
     jinbishu = st.getInt("jin", 100);
     shadishu = st.getInt("shadishu", 0);

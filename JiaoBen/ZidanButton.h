@@ -328,7 +328,6 @@ public:
     // Handed to the advertising service; each holds the manager in `example`.
     class RewardVideoAdLoadListener;
     class RewardVideoInteractionListener;
-    class FormalCustomControllerWrapper;
 
     void onCreate() override;
     void onStart() override;

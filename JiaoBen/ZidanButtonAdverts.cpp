@@ -33,21 +33,7 @@ bool serviceReady() {
 // ---------------------------------------------------------------- what the service is handed
 
 // The game's privacy answers: it asks for nearly nothing.
-class ZidanButton::FormalCustomControllerWrapper final : public ads::PrivacyController {
-public:
-    explicit FormalCustomControllerWrapper(ZidanButton* m) : example(m) {}
-    eng::Ref<ZidanButton> example;
-    bool canUseLocation() const override { return false; }
-    std::optional<ads::Location> location() const override { return std::nullopt; }
-    bool canUsePhoneState() const override { return false; }
-    std::string devImei() const override { return ""; }
-    bool canUseWifiState() const override { return true; }
-    bool canWriteExternalStorage() const override { return false; }
-    std::optional<std::string> devOaid() const override { return std::nullopt; }
-    bool canReadInstalledPackages() const override { return false; }
-    bool canUseAndroidId() const override { return false; }
-    std::optional<std::string> customUser() const override { return std::nullopt; }
-};
+constexpr ads::PrivacyAnswers kPrivacy{.wifiState = true};
 
 // Load results change nothing: a failed load keeps its handle.
 class ZidanButton::RewardVideoAdLoadListener final : public ads::RewardVideoLoadListener {
@@ -101,7 +87,7 @@ void ZidanButton::Init() {
     c.media = *s->settings;
     c.debugLog = true;
     c.mediaVersion = "1";
-    s->init(c, std::make_shared<FormalCustomControllerWrapper>(this));
+    s->init(c, std::make_shared<ads::FixedPrivacy>(kPrivacy));
 }
 
 void ZidanButton::LoadRewardVideoAd(bool horizontal) { startRoutine(loadRewardVideoTask(horizontal)); }

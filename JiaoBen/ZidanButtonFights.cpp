@@ -8,7 +8,7 @@
 #include "JiaoBen/ShuaXin.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 using namespace zidanbutton_detail;
 
@@ -33,7 +33,7 @@ void ZidanButton::tiaozhanboss1() {
 }
 
 void ZidanButton::restartScene(int32_t startHp) {
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     st.setInt("direndengji", direndengji);
     if (Player* p = Player::player()) {
         // The old craft lives until the end of the frame: its touches and
@@ -66,7 +66,7 @@ void ZidanButton::Fuhuobut() {
         show(p->sile, false);
     }
     direndengji = eng::wrapSub(direndengji, 1);
-    restartScene(p ? p->playZongHp : engine().store().getInt("playzonghp", 50));
+    restartScene(p ? p->playZongHp : eng::storeOf(engine()).getInt("playzonghp", 50));
 }
 
 ZidanButton::Handlers ZidanButton::fightHandlers() {

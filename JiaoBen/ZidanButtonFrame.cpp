@@ -11,7 +11,7 @@
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/draw/Drawables.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 using namespace zidanbutton_detail;
 
@@ -68,7 +68,7 @@ void ZidanButton::runSupporterCooldown() {
     time6 -= engine().time().fixedDeltaTime;
     if (time6 >= 0) {
         show(zichizuozhesuo, true);
-        engine().store().setFloat("time6", time6);
+        eng::storeOf(engine()).setFloat("time6", time6);
     } else {
         show(zichizuozhesuo, false);
     }
@@ -152,7 +152,7 @@ void ZidanButton::runPeriodicSave() {
 // The engine commits the store once at the end of the frame, so these
 // seventeen writes land together.
 void ZidanButton::savePeriodicKeys() {
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     ShuaXin* s = ShuaXin::shuaxindanli();
     FaSheQi* f = FaSheQi::fasheqidanli();
     Player* p = play.get();
@@ -489,7 +489,7 @@ void ZidanButton::wenbenXS() {
     setText(jinbixianshitext, num(jinbishu));
     show(shangdiansuo, !shangdian);
     setText(lvbaoshitextext, num(lvbaoshi));
-    zhuan = engine().store().getInt("zhuan", 0);
+    zhuan = eng::storeOf(engine()).getInt("zhuan", 0);
     setText(shadixianshitext, num(shadishu));
     // In units of ten thousand.
     constexpr int32_t wan = 10000;

@@ -6,7 +6,7 @@
 #include "JiaoBen/LiXian.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 using namespace zidanbutton_detail;
 
@@ -19,7 +19,7 @@ void ZidanButton::Lixianshibai1() { show(lixianshibai, true); }
 bool ZidanButton::collectOffline(const eng::ObjectRef& window, LixianJiangli (*reward)(int32_t)) {
     eng::GameObject* w = window.get();
     if (!w || !w->activeSelf()) return false;
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     st.setInt("tuichutime", LiXian::kNoStamp);
     int32_t away = 0;
     if (LiXian* lx = lixian.get()) {

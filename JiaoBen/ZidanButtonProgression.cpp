@@ -8,7 +8,7 @@
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 using namespace zidanbutton_detail;
 
@@ -38,7 +38,7 @@ void ZidanButton::addSkillPoint(void (ZidanButton::*add)()) {
     }
     points += 1;
     yiyongJinengdian += 1;
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     st.setInt(rule->key, points);
     // With the point saved, the spent count goes too, or a restart would
     // give the point back.
@@ -55,7 +55,7 @@ void ZidanButton::JinengZengjiaJingyan() { addSkillPoint(&ZidanButton::JinengZen
 void ZidanButton::JinengJiaGongji() { addSkillPoint(&ZidanButton::JinengJiaGongji); }
 
 void ZidanButton::Chongzhijinengfangfa() {
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     for (const SkillRule& s : kSkillRules) {
         this->*s.points = 0;
         st.setInt(s.key, 0);
@@ -74,7 +74,7 @@ int32_t ZidanButton::recreationGemPrice(int32_t c) {
 
 void ZidanButton::zhuanshengBT() {
     const int32_t c = zhuanshengcishu;
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     if (zhuan >= 1 && zhuan <= 5) {
         // Stage k costs k coins and 100 k gems; the tip quotes the count's price.
         const int32_t k = zhuan;
@@ -129,7 +129,7 @@ void ZidanButton::zhuanshengBT1() {
     }
 
     // Written after a refused paid rebirth too.
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     st.setInt("isqianghua01", isqianghua01);
     st.setInt("isqianghua02", isqianghua02);
     st.setInt("isqianghua03", isqianghua03);
@@ -153,7 +153,7 @@ void ZidanButton::zhuanshengbaocun() {
     const int32_t level = direndengji;
     zhuanshengcishu1 = eng::wrapAdd(zhuanshengcishu1, 1);
     const int32_t n = zhuanshengcishu1;
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
 
     lvbaoshi = eng::wrapAdd(lvbaoshi, eng::toIntSat(static_cast<double>(level) * 1.5));
     st.setInt("lvbaoshi", lvbaoshi);
@@ -230,7 +230,7 @@ void ZidanButton::Zhenshang2000bt() {
 // the new scene reads exactly these keys and every other value is a new
 // game's.
 void ZidanButton::LunHui() {
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     st.deleteAll();
     st.setFloat("playjingyan", playJingyan);
     st.setInt("guankancishu", guankancishu);
@@ -247,7 +247,7 @@ void ZidanButton::LunHui() {
     st.setInt("isliaojipanduan", isLiaojipanduan);
     st.setInt("islingqumofazhen", isLingquMofazhen);
     st.setFloat("shuangbeishijian", time4);
-    engine().loadSceneWithStoreHeld(kYouXijiemian);
+    eng::loadSceneWithStoreHeld(engine(), kYouXijiemian);
     engine().log().info("lunhui完成");
 }
 

@@ -9,7 +9,7 @@
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 using namespace zidanbutton_detail;
 
@@ -37,7 +37,7 @@ void ZidanButton::GoumaiLiaoji() {
     }
     lvbaoshi = eng::wrapSub(lvbaoshi, kWingmanPrice);
     isLiaojipanduan = eng::wrapAdd(isLiaojipanduan, 1);
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     st.setInt("isliaojipanduan", isLiaojipanduan);
     // The wingman is saved at once, so the gems paid for it are too.
     st.setInt("lvbaoshi", lvbaoshi);
@@ -55,7 +55,7 @@ void ZidanButton::QianghuaLiaoji() {
     }
     lvbaoshi = eng::wrapSub(lvbaoshi, kWingmanUpgradePrice);
     isQiangHualiaoji = eng::wrapAdd(isQiangHualiaoji, 1);
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     st.setInt("isqianghualiaoji", isQiangHualiaoji);
     st.setInt("lvbaoshi", lvbaoshi);
 }
@@ -63,7 +63,7 @@ void ZidanButton::QianghuaLiaoji() {
 void ZidanButton::LingquMofazhen() {
     isLingquMofazhen = 1;
     shangdianfanhuiBut();
-    engine().store().setInt("islingqumofazhen", 1);
+    eng::storeOf(engine()).setInt("islingqumofazhen", 1);
 }
 
 // The shop stays open: a player trades several thousand kills in a row.
@@ -97,7 +97,7 @@ void ZidanButton::Zhichizuozhe() {
     const int32_t gems = eng::wrapAdd(eng::wrapMul(100, g), 800);
     const int32_t coins = eng::wrapMul(10000, g);
     toast("获得了" + num(g) + "次加成了,感谢支持！\n获得了" + num(gems) + "绿宝石和" + num(coins) + "金币");
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     st.setInt("guankancishu", guankancishu);
     lvbaoshi = eng::wrapAdd(lvbaoshi, gems);
     jinbishu = eng::wrapAdd(jinbishu, coins);

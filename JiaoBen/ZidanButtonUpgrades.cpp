@@ -12,7 +12,7 @@
 #include "JiaoBen/ShuaXinXX.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 using namespace zidanbutton_detail;
 
@@ -27,7 +27,7 @@ void ZidanButton::zidan01() {
         s->shuaxinsudu();
         // Other purchases save the coins at once; the upgrade they paid
         // for must be saved with them.
-        eng::Store& st = engine().store();
+        eng::Store& st = eng::storeOf(engine());
         st.setInt("jin", jinbishu);
         st.setFloat("shuadijiange", s->shuadijiange);
         st.setInt("shuadihuafei", s->shuadihuafei);
@@ -46,7 +46,7 @@ void ZidanButton::zidan02() {
         zhengjia();
         bought = true;
     }
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     st.setFloat("shanghai", zidanshanghaiZhuanhuan);
     st.setInt("shanghaihuafei", zidanshanghaihuafei);
     // The damage is saved at once, so the coins paid and the step value go
@@ -75,11 +75,11 @@ void ZidanButton::zidan03() {
     const int32_t price = f->zisuhuafei;
     if (jinbishu >= price) {
         jinbishu = eng::wrapSub(jinbishu, price);
-        engine().store().setInt("jin", jinbishu);
+        eng::storeOf(engine()).setInt("jin", jinbishu);
         f->fashejg();
         // The coins and the new cost are already saved; the interval goes
         // with them, or a quit now would keep the price and lose the upgrade.
-        engine().store().setFloat("fashejiange", f->fashejiange);
+        eng::storeOf(engine()).setFloat("fashejiange", f->fashejiange);
     } else if (!iszidongshengji) {
         toast("提示：金币不够了");
     }
@@ -170,7 +170,7 @@ void ZidanButton::zengjiaziyuan() {
     }
     const float a = static_cast<float>(eng::wrapAdd(L, 1));
     playJingyan += B / a / a * jinengjingyan + static_cast<float>(E / D);
-    eng::Store& st = engine().store();
+    eng::Store& st = eng::storeOf(engine());
     st.setFloat("playjingyan", playJingyan);
     st.setInt("playdengji", playDengji);
 

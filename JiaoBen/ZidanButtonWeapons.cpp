@@ -10,7 +10,7 @@
 #include "JiaoBen/ShuaXinXX.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 using namespace zidanbutton_detail;
 
@@ -22,7 +22,7 @@ void ZidanButton::wuqifanhui() { anniu = 3; }
 
 void ZidanButton::chooseWeapon(int32_t w) {
     wuqi = w;
-    engine().store().setInt("wuqi", wuqi);
+    eng::storeOf(engine()).setInt("wuqi", wuqi);
 }
 
 void ZidanButton::putongwuqi() { chooseWeapon(1); }
@@ -42,9 +42,9 @@ void ZidanButton::buyEnhancement(int32_t w) {
     int32_t& level = this->*k.level;
     level = eng::wrapAdd(level, 1);
     toast(std::string(k.name) + "得到强化！");
-    engine().store().setInt(k.levelKey, level);
+    eng::storeOf(engine()).setInt(k.levelKey, level);
     // The level is saved at once, so the gems paid for it are too.
-    engine().store().setInt("lvbaoshi", lvbaoshi);
+    eng::storeOf(engine()).setInt("lvbaoshi", lvbaoshi);
 }
 
 void ZidanButton::qianghua001() { buyEnhancement(1); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/Ui.h"
+#include "scene/UiKit.h"
 
 namespace app {
 
@@ -12,14 +13,13 @@ namespace {
 
 using eng::Color;
 using eng::GameObject;
-using eng::Rect;
+using scene::ui::kAdvertDim;
+using scene::ui::kAdvertText;
 
 constexpr Color kCardShade = Color::rgb(12, 14, 24, 245);
 constexpr Color kCardFace = Color::rgb(36, 44, 72);
 constexpr Color kBadge = Color::rgb(250, 204, 21);
 constexpr Color kBadgeText = Color::rgb(20, 20, 20);
-constexpr Color kText = Color::rgb(240, 244, 255);
-constexpr Color kDim = Color::rgb(160, 170, 195);
 constexpr Color kSkip = Color::rgb(90, 98, 120);
 constexpr Color kClose = Color::rgb(34, 160, 90);
 constexpr Color kBannerFace = Color::rgb(30, 64, 120);
@@ -27,26 +27,14 @@ constexpr float kBannerHeight = 170;
 
 GameObject& element(eng::Engine& e, const std::string& name, GameObject* parent, eng::Vec2 anchor, eng::Vec2 at,
                     eng::Vec2 size) {
-    return eng::createUiObject(e, name, parent, at, size, anchor);
+    return *scene::ui::anchored(e, parent, name, anchor, at, size).obj;
 }
 
-eng::Panel& face(GameObject& o, Color c, float corner, bool blocks) {
-    auto& p = o.addComponent<eng::Panel>();
-    p.color = c;
-    p.cornerRadius = corner;
-    p.raycastTarget = blocks;
-    return p;
-}
+eng::Panel& face(GameObject& o, Color c, float corner, bool blocks) { return scene::ui::addPanel(o, c, corner, blocks); }
 
 eng::Label& text(eng::Engine& e, GameObject& parent, const std::string& name, eng::Vec2 anchor, eng::Vec2 at,
                  eng::Vec2 size, const std::string& s, float fontSize, Color c, bool bold = false) {
-    GameObject& o = element(e, name, &parent, anchor, at, size);
-    auto& l = o.addComponent<eng::Label>();
-    l.text = s;
-    l.fontSize = fontSize;
-    l.color = c;
-    l.bold = bold;
-    return l;
+    return scene::ui::addLabel(element(e, name, &parent, anchor, at, size), s, fontSize, c, eng::TextAlign::Center, bold);
 }
 
 void withAds(void (ads::SimulatedAds::*what)()) {
@@ -59,11 +47,8 @@ void endVideo(ads::SimulatedAds::Ending how) {
 void button(eng::Engine& e, GameObject& parent, const char* name, eng::Vec2 anchor, eng::Vec2 at, eng::Vec2 size,
             Color c, const std::string& caption, float fontSize, std::function<void()> onClick) {
     GameObject& o = element(e, name, &parent, anchor, at, size);
-    auto& b = o.addComponent<eng::Button>();
-    b.color = c;
-    b.cornerRadius = size.y / 2;
-    b.bindInScene(std::move(onClick));
-    text(e, o, std::string(name) + "_caption", {0.5f, 0.5f}, {0, 0}, size, caption, fontSize, kText, true);
+    scene::ui::addButton(o, c, size.y / 2, scene::ui::kNoOutline).bindInScene(std::move(onClick));
+    text(e, o, std::string(name) + "_caption", {0.5f, 0.5f}, {0, 0}, size, caption, fontSize, kAdvertText, true);
 }
 
 // The yellow 广告 badge every advert carries, in the corner of `on`.
@@ -83,8 +68,8 @@ GameObject& fullCard(eng::Engine& e, const char* name, const std::string& title,
     badge(e, card, std::string(name) + "_badge");
     GameObject& f = element(e, std::string(name) + "_face", &card, {0.5f, 0.5f}, {0, 80}, {860, 900});
     face(f, kCardFace, 40, false);
-    text(e, f, std::string(name) + "_title", {0.5f, 1}, {0, -120}, {800, 110}, title, 72, kText, true);
-    text(e, f, std::string(name) + "_note", {0.5f, 1}, {0, -250}, {800, 80}, note, 38, kDim);
+    text(e, f, std::string(name) + "_title", {0.5f, 1}, {0, -120}, {800, 110}, title, 72, kAdvertText, true);
+    text(e, f, std::string(name) + "_note", {0.5f, 1}, {0, -250}, {800, 80}, note, 38, kAdvertDim);
     return card;
 }
 
@@ -123,12 +108,10 @@ void showBanner(eng::Engine& e, const ads::SimulatedAds::Screen& s) {
     GameObject* strip = e.findIncludingHidden(kAdvertBanner);
     if (!strip) {
         strip = &element(e, kAdvertBanner, nullptr, {0.5f, 0}, {0, 0}, {eng::kCanvasWidth, kBannerHeight});
-        auto& b = strip->addComponent<eng::Button>();
-        b.color = kBannerFace;
-        b.bindInScene([] { withAds(&ads::SimulatedAds::clickBanner); });
+        scene::ui::addButton(*strip, kBannerFace, 0, scene::ui::kNoOutline).bindInScene([] { withAds(&ads::SimulatedAds::clickBanner); });
         badge(e, *strip, std::string(kAdvertBanner) + "_badge");
         text(e, *strip, std::string(kAdvertBanner) + "_title", {0.5f, 0.5f}, {-60, 0}, {500, 100}, "模拟横幅广告",
-             48, kText, true);
+             48, kAdvertText, true);
         button(e, *strip, kAdvertBannerDownload, {1, 0.5f}, {-130, 0}, {200, 90}, kClose, "下载", 40,
                [] { withAds(&ads::SimulatedAds::clickBannerDownload); });
         button(e, *strip, kAdvertBannerClose, {1, 1}, {-10, -10}, {70, 70}, kSkip, "×", 44,

@@ -17,7 +17,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Numbers.h"
 #include "platform/render/Render.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "platform/ui/Ui.h"
 
 namespace app {
@@ -174,7 +174,7 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
     e.quit();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 
-    eng::Store& s = e.store();
+    eng::Store& s = eng::storeOf(e);
     out << "simulated seconds: " << eng::formatGeneral(double(frames) / 60.0) << '\n'
         << "frames: " << frames << " of 1/60 s\n"
         << "game time (scaled): " << eng::formatF2(e.time().time) << " s\n"

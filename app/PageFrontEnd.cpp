@@ -13,7 +13,7 @@
 #include "app/Session.h"
 #include "platform/core/Numbers.h"
 #include "platform/page/Page.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "platform/ui/Ui.h"
 
 namespace app {
@@ -67,9 +67,9 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
 extern "C" EMSCRIPTEN_KEEPALIVE const char* idlePageProbe(const char* name) {
     static std::string out;
     app::Session* s = app::g_session;
-    if (!s || !s->engine().hasStore()) return "{}";
+    if (!s || !eng::hasStore(s->engine())) return "{}";
     eng::Engine& e = s->engine();
-    eng::Store& st = e.store();
+    eng::Store& st = eng::storeOf(e);
     out = "{\"frames\":" + std::to_string(e.time().frameCount) + ",\"kills\":" +
           std::to_string(st.getInt("shadishu", 0)) + ",\"coins\":" + std::to_string(st.getInt("jin", 0)) +
           ",\"enemies\":" + std::to_string(e.countWithTag("diren")) + ",\"scene\":\"" + e.sceneName() + "\"";

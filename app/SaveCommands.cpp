@@ -5,7 +5,7 @@
 #include "app/FrontEnds.h"
 #include "app/Session.h"
 #include "platform/store/SaveCode.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 namespace app {
 
@@ -31,7 +31,7 @@ int runSaveExport(const CliOptions& opt, std::istream&, std::ostream& out, std::
     }
     Session session;
     if (!session.open(saveOptions(opt), err)) return kExitNotDone;
-    eng::Store& store = session.engine().store();
+    eng::Store& store = eng::storeOf(session.engine());
     const std::vector<eng::StoreEntry> entries = store.entries();
     std::string why;
     if (!eng::writeTextFile(opt.codeFile, eng::encodeSaveCode(entries) + "\n", why)) {
@@ -52,7 +52,7 @@ int runSaveImport(const CliOptions& opt, std::istream&, std::ostream& out, std::
     }
     Session session;
     if (!session.open(saveOptions(opt), err)) return kExitNotDone;
-    eng::Store& store = session.engine().store();
+    eng::Store& store = eng::storeOf(session.engine());
     const eng::SaveReplace r = eng::importSaveCode(store, code);
     if (!r.ok()) {
         err << kAppName << ": cannot import " << opt.codeFile << ": " << r.error << "; the save " << store.path()

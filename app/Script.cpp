@@ -14,7 +14,7 @@
 #include "platform/core/Numbers.h"
 #include "platform/net/Web.h"
 #include "platform/render/Render.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
 
@@ -294,21 +294,21 @@ struct Script::Impl {
     bool cmdSetInt(const Args& a, std::string&) {
         int32_t v = 0;
         if (!parseInt32(a[1], v)) return fail("not a 32-bit whole number: " + a[1]);
-        e.store().setInt(a[0], v);
+        eng::storeOf(e).setInt(a[0], v);
         return commit();
     }
     bool cmdSetFloat(const Args& a, std::string&) {
         float v = 0;
         if (!parseFloat(a[1], v)) return fail("not a finite float: " + a[1]);
-        e.store().setFloat(a[0], v);
+        eng::storeOf(e).setFloat(a[0], v);
         return commit();
     }
     bool cmdDeleteAll(const Args&, std::string&) {
-        e.store().deleteAll();
+        eng::storeOf(e).deleteAll();
         return commit();
     }
     bool commit() {
-        if (!e.store().commit()) return fail("the store could not be written (see log)");
+        if (!eng::storeOf(e).commit()) return fail("the store could not be written (see log)");
         return true;
     }
     bool cmdLoad(const Args& a, std::string&) {
@@ -443,7 +443,7 @@ struct Script::Impl {
     // ---- queries
 
     bool qGet(const Args& a, std::string& o) {
-        eng::Store& s = e.store();
+        eng::Store& s = eng::storeOf(e);
         if (s.hasInt(a[0]))
             o = "int " + std::to_string(s.getInt(a[0], 0));
         else if (s.hasFloat(a[0]))

@@ -19,7 +19,7 @@
 #include "app/AdvertCard.h"
 #include "app/LogOutput.h"
 #include "platform/ads/AdSettings.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
 #include "scene/ShipinScene.h"
@@ -151,7 +151,7 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
         if (!told) err << kAppName << ": cannot use the save file " << path << '\n';
         return false;
     }
-    engine_.setStore(std::move(store));
+    eng::setStore(engine_, std::move(store));
     if (std::string note = saveNote(); !note.empty()) err << kAppName << ": " << note << '\n';
 
     if (opt.seed) engine_.random().seed(*opt.seed);
@@ -229,8 +229,8 @@ bool Session::pressStart(std::ostream& err) {
 int64_t Session::run(int64_t n, float dt, const FrameHook& after) { return runFrames(engine_, n, dt, after); }
 
 bool Session::saved(std::ostream& err) {
-    if (!engine_.hasStore()) return true;
-    eng::Store& s = engine_.store();
+    if (!eng::hasStore(engine_)) return true;
+    eng::Store& s = eng::storeOf(engine_);
     s.commit();
     if (s.commitError().empty()) return true;
     err << kAppName << ": the game is not saved: " << s.path() << " cannot be written (" << s.commitError() << ")\n";
@@ -238,7 +238,7 @@ bool Session::saved(std::ostream& err) {
 }
 
 std::string Session::saveNote() {
-    return engine_.hasStore() ? scene::saveRecoveryNote(engine_.store().recovery()) : std::string();
+    return eng::hasStore(engine_) ? scene::saveRecoveryNote(eng::storeOf(engine_).recovery()) : std::string();
 }
 
 }  // namespace app

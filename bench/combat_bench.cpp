@@ -34,7 +34,7 @@
 #include "platform/physics/Physics.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "JiaoBen/ZidanButton.h"
 
 namespace {
@@ -87,7 +87,7 @@ float damageFor(int weapon) {
 }
 
 void setUp(eng::Engine& e, int weapon) {
-    eng::Store& s = e.store();
+    eng::Store& s = eng::storeOf(e);
     s.setInt("direndengji", 600);
     s.setInt("guaiwushuliang", 50);   // the allowance that gives the cap of 450 at this level
     s.setInt("zhuanshengcishu", 6);   // all six extra cannons
@@ -171,8 +171,8 @@ Sample steadyWindow(int weapon, int cap, int windowFrames) {
         if (o.name() == "kouxueliangwuti") ++s.popups;
         else if (o.name() == "lvbaoshi") ++s.gems;
     });
-    s.pairs = e.physics().touchingPairCount();
-    s.bodies = e.physics().bodyCount();
+    s.pairs = eng::Physics::of(e).touchingPairCount();
+    s.bodies = eng::Physics::of(e).bodyCount();
     s.objects = e.objectCount();
     if (Player* p = Player::player()) s.inRange = p->dr.size();
     for (const char* n : {"shandian", "shandian1", "shandian2", "shandian3"})

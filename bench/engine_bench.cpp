@@ -182,7 +182,7 @@ void BM_CrowdFrame(benchmark::State& state) {
     state.counters["bare_us"] = bareSec / frames * 1e6;
     state.counters["ratio"] = bareSec > 0 ? engineSec / bareSec : 0;
     state.counters["ns_per_body"] = engineSec / frames * 1e9 / n;
-    state.counters["pairs"] = double(engine.physics().touchingPairCount());
+    state.counters["pairs"] = double(eng::Physics::of(engine).touchingPairCount());
     state.counters["bare_contacts"] = double(bare.world.GetContactCount());
     state.counters["triggers"] = double(engine.countWithTag("Untagged") - n - 1);
     state.counters["crowd_radius"] = bare.outerRadius();

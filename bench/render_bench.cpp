@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "JiaoBen/ZidanButton.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
@@ -183,7 +183,7 @@ struct FullField {
     int enemies = 0, popups = 0, gems = 0, shots = 0;
 
     FullField() {
-        Store& s = engine.store();
+        Store& s = eng::storeOf(engine);
         s.setInt("direndengji", 600);
         s.setInt("guaiwushuliang", 50);
         s.setInt("zhuanshengcishu", 6);

@@ -5,6 +5,7 @@
 #include "JiaoBen/CunDangJingGao.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
+#include "platform/store/StorePart.h"
 #include "scene/HudTuning.h"
 
 namespace scene {
@@ -72,8 +73,8 @@ void registerGameScene(eng::Engine& e, SheZhiHost host) {
             if (ShuaXinXX* toasts = ShuaXinXX::shuaxinxinxi()) toasts->tanchuang(shared->afterReload);
             shared->afterReload.clear();
         }
-        if (*noteShown || !en.hasStore()) return;
-        const std::string note = saveRecoveryNote(en.store().recovery());
+        if (*noteShown || !eng::hasStore(en)) return;
+        const std::string note = saveRecoveryNote(eng::storeOf(en).recovery());
         if (note.empty()) return;
         *noteShown = true;
         if (ShuaXinXX* toasts = ShuaXinXX::shuaxinxinxi()) toasts->tanchuang(note);

@@ -15,6 +15,7 @@
 #include "scene/HudTuning.h"
 #include "scene/RunRecap.h"
 #include "scene/ToastStack.h"
+#include "scene/UiKit.h"
 #include "JiaoBen/LiXian.h"
 #include "JiaoBen/SheZhi.h"
 #include "JiaoBen/ShuaXinXX.h"
@@ -28,64 +29,7 @@ namespace {
 
 using namespace eng;
 using namespace scene::hud;
-
-// An element placed by its rect in canvas coordinates, whatever its parent.
-struct Node {
-    GameObject* obj = nullptr;
-    Rect abs;
-};
-
-Node element(Engine& e, const Node& parent, const std::string& name, Rect r) {
-    return {&createUiObject(e, name, parent.obj, {r.x - parent.abs.x, r.y - parent.abs.y}, {r.w, r.h}), r};
-}
-
-// A backdrop; it takes pointers only when it must block what lies under it.
-Node panel(Engine& e, const Node& parent, const std::string& name, Rect r, Color c, bool blocks = false,
-           Color edge = {0, 0, 0, 0}) {
-    Node n = element(e, parent, name, r);
-    auto& p = n.obj->addComponent<Panel>();
-    p.color = c;
-    p.cornerRadius = kCorner;
-    p.raycastTarget = blocks;
-    p.outline = edge;
-    p.outlineWidth = edge.a > 0 ? kEdge : 0;
-    return n;
-}
-
-Ref<Label> label(Engine& e, const Node& parent, const std::string& name, Rect r, const std::string& text,
-                 float size, Color c = kText, TextAlign align = TextAlign::Center, bool bold = false) {
-    Node n = element(e, parent, name, r);
-    auto& l = n.obj->addComponent<Label>();
-    l.text = text;
-    l.fontSize = size;
-    l.color = c;
-    l.align = align;
-    l.bold = bold;
-    return &l;
-}
-
-struct ButtonNode {
-    Node node;
-    Ref<Button> button;
-};
-
-ButtonNode button(Engine& e, const Node& parent, const std::string& name, Rect r, Color c) {
-    Node n = element(e, parent, name, r);
-    auto& b = n.obj->addComponent<Button>();
-    b.color = c;
-    b.cornerRadius = kCorner;
-    b.outline = kButtonEdge;
-    b.outlineWidth = kButtonEdgeWidth;
-    return {n, &b};
-}
-
-// A button with one caption filling it.
-ButtonNode captioned(Engine& e, const Node& parent, const std::string& name, Rect r, Color c,
-                     const std::string& caption, float size = kFont) {
-    ButtonNode b = button(e, parent, name, r, c);
-    label(e, b.node, name + "_caption", r, caption, size, kText, TextAlign::Center, true);
-    return b;
-}
+using namespace scene::ui;
 
 // A handler of the manager bound as the scene's own listener. A click that
 // spends flashes its card.
@@ -115,11 +59,7 @@ Node lock(Engine& e, const Node& parent, const std::string& name, Rect over, con
 Node explainingLock(Engine& e, const Node& parent, const std::string& name, Rect over, ZidanButton& zb,
                     void (ZidanButton::*handler)()) {
     Node n = element(e, parent, name, over);
-    auto& b = n.obj->addComponent<Button>();
-    b.color = kLockBg;
-    b.cornerRadius = kCorner;
-    b.outline = kLockEdge;
-    b.outlineWidth = kEdge;
+    auto& b = addButton(*n.obj, kLockBg, kCorner, {kLockEdge, kEdge});
     b.showsPress = false;
     Ref<ZidanButton> target(&zb);
     b.bindInScene([target, handler] {
@@ -664,20 +604,11 @@ Template toastTemplate() {
         auto& x = root.addComponent<XinXi>();
         GameObject& strip = e.createObject("xinxx_di", &root);
         strip.addComponent<UiRect>().size = kToastSize;
-        auto& bg = strip.addComponent<Panel>();
-        bg.color = kToastBg;
-        bg.cornerRadius = kToastSize.y / 2;
-        bg.outline = kToastEdge;
-        bg.outlineWidth = kEdge;
-        bg.raycastTarget = false;
+        addPanel(strip, kToastBg, kToastSize.y / 2, false, {kToastEdge, kEdge});
         GameObject& text = e.createObject("xinxx_text", &strip);
         auto& tui = text.addComponent<UiRect>();
         tui.size = {kToastSize.x - kToastSize.y, kToastSize.y};  // clear of the round ends
-        auto& l = text.addComponent<Label>();
-        l.fontSize = kFontToast;
-        l.color = kToastText;
-        l.bold = true;
-        x.tex = &l;
+        x.tex = &addLabel(text, "", kFontToast, kToastText, TextAlign::Center, true);
     });
 }
 

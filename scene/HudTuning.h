@@ -9,12 +9,15 @@
 
 #include "platform/core/Math.h"
 #include "platform/ui/Ui.h"
+#include "scene/UiKit.h"
 
 namespace scene::hud {
 
 using eng::Color;
 using eng::Rect;
 using eng::Vec2;
+// The text colours, corners and edges every screen shares.
+using namespace scene::ui;
 
 // ---------------------------------------------------------------- colours
 
@@ -39,8 +42,6 @@ inline constexpr Color kPurple = Color::rgb(130, 70, 190);    // progression
 inline constexpr Color kRed = Color::rgb(190, 50, 50);        // boss, death
 inline constexpr Color kGrey = Color::rgb(80, 90, 110);       // close / back
 
-inline constexpr Color kText = Color::rgb(245, 245, 245);
-inline constexpr Color kDim = Color::rgb(175, 185, 200);
 inline constexpr Color kGold = Color::rgb(255, 212, 80);
 inline constexpr Color kGem = Color::rgb(100, 235, 130);
 inline constexpr Color kKill = Color::rgb(255, 120, 110);
@@ -72,10 +73,6 @@ inline constexpr float kFontSmall = 32;   // costs, secondary values
 inline constexpr float kFontTiny = 28;    // requirements, captions of values
 inline constexpr float kFontToast = 32;
 
-inline constexpr float kCorner = 18;
-inline constexpr float kEdge = 3;
-inline constexpr Color kButtonEdge = Color::rgb(255, 255, 255, 70);
-inline constexpr float kButtonEdgeWidth = 2;
 inline constexpr float kLockCaptionPad = 6;  // left and right of a lock's line
 
 // A band of a rect, measured down from its top; the band keeps kStripPad

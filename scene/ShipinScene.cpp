@@ -6,6 +6,7 @@
 
 #include "JiaoBen/Shipin.h"
 #include "platform/ui/Ui.h"
+#include "scene/UiKit.h"
 
 namespace scene {
 
@@ -13,13 +14,13 @@ namespace {
 
 using namespace eng;
 
+using namespace scene::ui;
+
 constexpr Color kBackdrop = Color::rgb(18, 22, 34);
 constexpr Color kButtonFace = Color::rgb(52, 92, 160);
 constexpr Color kPlayFace = Color::rgb(200, 120, 30);
 constexpr Color kFieldFace = Color::rgb(235, 238, 245);
 constexpr Color kInfoFace = Color::rgb(30, 36, 54);
-constexpr Color kText = Color::rgb(240, 244, 255);
-constexpr Color kDim = Color::rgb(160, 170, 195);
 
 constexpr float kLeftX = 60, kRightX = 560, kColumnW = 460, kRowH = 120, kRowStep = 140;
 constexpr float kTopRowY = 1620;  // bottom edge of the first row
@@ -27,34 +28,14 @@ constexpr float kFontButton = 40, kFontTitle = 64, kFontInfo = 32, kFontField = 
 constexpr Rect kTitle{60, 1760, 960, 110};
 constexpr Rect kInfo{60, 200, 960, 300};
 
-GameObject& placed(Engine& e, GameObject& parent, const std::string& name, Rect r) {
-    return createUiObject(e, name, &parent, {r.x, r.y}, {r.w, r.h});
-}
-
-Ref<Label> label(Engine& e, GameObject& parent, const std::string& name, Rect r, const std::string& text, float size,
-                 Color c, TextAlign align = TextAlign::Center) {
-    GameObject& o = placed(e, parent, name, r);
-    auto& l = o.addComponent<Label>();
-    l.text = text;
-    l.fontSize = size;
-    l.color = c;
-    l.align = align;
-    return &l;
-}
-
-Ref<Button> button(Engine& e, GameObject& canvas, const char* name, Rect r, const std::string& caption,
+Ref<Button> button(Engine& e, const Node& canvas, const char* name, Rect r, const std::string& caption,
                    Color face = kButtonFace) {
-    GameObject& o = placed(e, canvas, name, r);
-    auto& b = o.addComponent<Button>();
-    b.color = face;
-    b.cornerRadius = 18;
-    label(e, o, std::string(name) + "_caption", {0, 0, r.w, r.h}, caption, kFontButton, kText);
-    return &b;
+    return captioned(e, canvas, name, r, face, caption, {kFontButton, kAdvertText, false}, kNoOutline).button;
 }
 
-Ref<InputField> field(Engine& e, GameObject& canvas, const char* name, Rect r, const std::string& placeholder) {
-    GameObject& o = placed(e, canvas, name, r);
-    auto& f = o.addComponent<InputField>();
+Ref<InputField> field(Engine& e, const Node& canvas, const char* name, Rect r, const std::string& placeholder) {
+    Node n = element(e, canvas, name, r);
+    auto& f = n.obj->addComponent<InputField>();
     f.color = kFieldFace;
     f.cornerRadius = 14;
     f.placeholder = placeholder;
@@ -68,18 +49,17 @@ Rect cell(int row, bool right, bool wide = false) {
 }
 
 void build(Engine& e) {
-    GameObject& canvas = e.createObject("Canvas");
-    auto& cr = canvas.addComponent<UiRect>();
+    GameObject& canvasObj = e.createObject("Canvas");
+    auto& cr = canvasObj.addComponent<UiRect>();
     cr.size = {kCanvasWidth, kCanvasHeight};
-    canvas.addComponent<Canvas>();
-    auto& bg = canvas.addComponent<Panel>();
-    bg.color = kBackdrop;
-    bg.raycastTarget = false;
+    canvasObj.addComponent<Canvas>();
+    addPanel(canvasObj, kBackdrop, 0, false);
+    const Node canvas{&canvasObj, {0, 0, kCanvasWidth, kCanvasHeight}};
 
-    label(e, canvas, "Shipin_title", kTitle, "广告测试", kFontTitle, kText);
+    label(e, canvas, "Shipin_title", kTitle, "广告测试", kFontTitle, kAdvertText);
 
     // The panel's fields are set before its created hook binds them.
-    GameObject& holder = e.createObject("Shipin", &canvas);
+    GameObject& holder = e.createObject("Shipin", &canvasObj);
     auto& p = holder.addComponent<Shipin>();
     p.initButton = button(e, canvas, "initButton", cell(0, false), "初始化");
     p.requestPermissionButton = button(e, canvas, "requestPermissionButton", cell(0, true), "请求权限");
@@ -92,8 +72,8 @@ void build(Engine& e) {
     p.loadBannerHorizontalButton = button(e, canvas, "loadBannerHorizontalButton", cell(4, true), "横屏加载横幅");
     Rect base = cell(5, false), off = cell(5, true);
     label(e, canvas, "bannerBaselineInput_caption", {base.x, base.y + kRowH - 40, base.w, 40}, "横幅基线 (0 底部 / 1 顶部)",
-          28, kDim, TextAlign::Left);
-    label(e, canvas, "bannerOffsetInput_caption", {off.x, off.y + kRowH - 40, off.w, 40}, "横幅偏移", 28, kDim,
+          28, kAdvertDim, TextAlign::Left);
+    label(e, canvas, "bannerOffsetInput_caption", {off.x, off.y + kRowH - 40, off.w, 40}, "横幅偏移", 28, kAdvertDim,
           TextAlign::Left);
     p.bannerBaselineInput = field(e, canvas, "bannerBaselineInput", {base.x, base.y, base.w, kRowH - 44}, "0");
     p.bannerOffsetInput = field(e, canvas, "bannerOffsetInput", {off.x, off.y, off.w, kRowH - 44}, "0");
@@ -102,13 +82,9 @@ void build(Engine& e) {
     p.loadSplashHorizontalButton = button(e, canvas, "loadSplashHorizontalButton", cell(7, true), "横屏加载开屏");
     p.playSplashButton = button(e, canvas, "playSplashButton", cell(8, false, true), "播放开屏", kPlayFace);
 
-    GameObject& info = placed(e, canvas, "infoText_panel", kInfo);
-    auto& ip = info.addComponent<Panel>();
-    ip.color = kInfoFace;
-    ip.cornerRadius = 18;
-    ip.raycastTarget = false;
-    p.infoText = label(e, info, "infoText", {20, 10, kInfo.w - 40, kInfo.h - 20}, "", kFontInfo, kText,
-                       TextAlign::Left);
+    const Node info = panel(e, canvas, "infoText_panel", kInfo, kInfoFace);
+    p.infoText = label(e, info, "infoText", {kInfo.x + 20, kInfo.y + 10, kInfo.w - 40, kInfo.h - 20}, "", kFontInfo,
+                       kAdvertText, TextAlign::Left);
 }
 
 }  // namespace

@@ -46,18 +46,7 @@ struct Recorder final : ads::RewardVideoLoadListener, ads::RewardVideoInteractio
     }
 };
 
-struct NoPrivacy final : ads::PrivacyController {
-    bool canUseLocation() const override { return false; }
-    std::optional<ads::Location> location() const override { return std::nullopt; }
-    bool canUsePhoneState() const override { return false; }
-    std::string devImei() const override { return ""; }
-    bool canUseWifiState() const override { return true; }
-    bool canWriteExternalStorage() const override { return false; }
-    std::optional<std::string> devOaid() const override { return std::nullopt; }
-    bool canReadInstalledPackages() const override { return false; }
-    bool canUseAndroidId() const override { return false; }
-    std::optional<std::string> customUser() const override { return std::nullopt; }
-};
+std::shared_ptr<ads::FixedPrivacy> noPrivacy() { return std::make_shared<ads::FixedPrivacy>(ads::PrivacyAnswers{}); }
 
 ads::Config devConfig() {
     ads::Config c;
@@ -79,7 +68,7 @@ protected:
     }
     // Initialised and a video loaded, in at most a second of frames.
     void loadVideo() {
-        sim.init(devConfig(), std::make_shared<NoPrivacy>());
+        sim.init(devConfig(), noPrivacy());
         int n = 0;
         while (!sim.initialised() && n < 60) frames(1), ++n;
         ASSERT_TRUE(sim.initialised());
@@ -90,6 +79,30 @@ protected:
         rec->events.clear();
     }
 };
+
+// Each answer reaches its own question and no other; what is never handed
+// over stays empty whatever the answers.
+TEST(FixedPrivacyTest, EachAnswerIsItsOwnQuestion) {
+    using Q = bool (ads::PrivacyController::*)() const;
+    const std::vector<std::pair<bool ads::PrivacyAnswers::*, Q>> table = {
+        {&ads::PrivacyAnswers::location, &ads::PrivacyController::canUseLocation},
+        {&ads::PrivacyAnswers::phoneState, &ads::PrivacyController::canUsePhoneState},
+        {&ads::PrivacyAnswers::wifiState, &ads::PrivacyController::canUseWifiState},
+        {&ads::PrivacyAnswers::writeExternalStorage, &ads::PrivacyController::canWriteExternalStorage},
+        {&ads::PrivacyAnswers::readInstalledPackages, &ads::PrivacyController::canReadInstalledPackages},
+        {&ads::PrivacyAnswers::androidId, &ads::PrivacyController::canUseAndroidId},
+    };
+    for (size_t i = 0; i < table.size(); ++i) {
+        ads::PrivacyAnswers a;
+        a.*table[i].first = true;
+        const ads::FixedPrivacy p(a);
+        for (size_t j = 0; j < table.size(); ++j) EXPECT_EQ((p.*table[j].second)(), i == j) << i << " " << j;
+        EXPECT_FALSE(p.location());
+        EXPECT_EQ(p.devImei(), "");
+        EXPECT_FALSE(p.devOaid());
+        EXPECT_FALSE(p.customUser());
+    }
+}
 
 TEST_F(SimulatedAdsTest, AutoShowingEndsWithOneRewardThenCloses) {
     loadVideo();
@@ -151,7 +164,7 @@ TEST_F(SimulatedAdsTest, ManualShowingWaitsForItsEnding) {
 
 TEST_F(SimulatedAdsTest, OffNeverInitialisesAndLoadsFail) {
     sim.setMode(SimulatedAds::Mode::Off);
-    sim.init(devConfig(), std::make_shared<NoPrivacy>());
+    sim.init(devConfig(), noPrivacy());
     frames(600);
     EXPECT_FALSE(sim.initialised());
     video = sim.createRewardVideo({1000595, "{}", "123", "r", 9});
@@ -201,22 +214,22 @@ TEST_F(SimulatedAdsTest, EventsComeAtTheStartOfAFrameAfterTheCall) {
 }
 
 TEST_F(SimulatedAdsTest, InitialisesOnceAndKeepsTheFirstPrivacyAnswers) {
-    auto first = std::make_shared<NoPrivacy>();
+    auto first = noPrivacy();
     sim.init(devConfig(), first);
-    sim.init(devConfig(), std::make_shared<NoPrivacy>());
+    sim.init(devConfig(), noPrivacy());
     EXPECT_EQ(sim.privacy().get(), first.get());
 }
 
 TEST_F(SimulatedAdsTest, RefusesAMalformedConfigurationWithoutLoggingTheKey) {
     ads::Config c = devConfig();
     c.media.mediaKey = "secretsecretsecret";  // too short
-    sim.init(c, std::make_shared<NoPrivacy>());
+    sim.init(c, noPrivacy());
     frames(60);
     EXPECT_FALSE(sim.initialised());
     EXPECT_TRUE(e.log().contains("media_key"));
     EXPECT_FALSE(e.log().contains("secretsecret"));
     // A good configuration still initialises afterwards, and its key is not logged either.
-    sim.init(devConfig(), std::make_shared<NoPrivacy>());
+    sim.init(devConfig(), noPrivacy());
     frames(60);
     EXPECT_TRUE(sim.initialised());
     for (const auto& l : e.log().lines()) EXPECT_EQ(l.text.find(devConfig().media.mediaKey), std::string::npos);

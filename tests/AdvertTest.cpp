@@ -15,36 +15,30 @@
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
 #include "scene/ShipinScene.h"
 #include "tests/ToastsOnScreen.h"
+#include "tests/GameFixture.h"
 
 namespace {
 
 using ads::SimulatedAds;
 
-class AdvertTest : public ::testing::Test {
+class AdvertTest : public game_test::GameFixture {
 protected:
-    eng::Engine e;
     SimulatedAds sim{e, SimulatedAds::Mode::Manual};
     eng::UiEvents ui{e};
-    ZidanButton* zb = nullptr;
 
     void SetUp() override {
         sim.settings = ads::developmentSettings();
-        scene::registerGameScene(e);
+        GameFixture::SetUp();
         scene::registerShipinScene(e);
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) e.runFrame(1.0f / 60);
-    }
     void load() {
-        ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
+        ASSERT_NO_FATAL_FAILURE(GameFixture::load());
         frames(60);  // the network is ready and the first video loaded
-        zb = ZidanButton::zidanbuttondanli();
-        ASSERT_NE(zb, nullptr);
     }
     // A player's press on a button, shown or not (its panel is opened first).
     void press(const char* name) {
@@ -103,24 +97,24 @@ TEST_F(AdvertTest, EachButtonPaysItsKind) {
         {"wubei", [](ZidanButton& z) { z.lixiandiaoyong(); },
          [](ZidanButton& z, eng::Engine&) { return !z.lixianchuangkou->activeSelf() && !z.KaiShiBUT->activeSelf(); }},
         {"fuhuo1bt", [](ZidanButton& z) { z.direndengji = 7; },
-         [](ZidanButton&, eng::Engine& en) { return en.store().getInt("direndengji", 0) == 6; }},
+         [](ZidanButton&, eng::Engine& en) { return eng::storeOf(en).getInt("direndengji", 0) == 6; }},
         {"chongzhijinengbt", [](ZidanButton& z) { z.jinenggongjidianshu = 3, z.yiyongJinengdian = 3; },
          [](ZidanButton& z, eng::Engine&) { return z.jinenggongjidianshu == 0 && z.yiyongJinengdian == 0; }},
         {"chongzhi1000bt", [](ZidanButton& z) { z.direndengji = 1000; },
-         [](ZidanButton&, eng::Engine& en) { return en.store().getInt("zhenshangcishu1000", 0) == 1; }},
+         [](ZidanButton&, eng::Engine& en) { return eng::storeOf(en).getInt("zhenshangcishu1000", 0) == 1; }},
         {"chongzhi2000bt", [](ZidanButton& z) { z.direndengji = 2000; },
-         [](ZidanButton&, eng::Engine& en) { return en.store().getInt("zhenshangcishu2000", 0) == 1; }},
+         [](ZidanButton&, eng::Engine& en) { return eng::storeOf(en).getInt("zhenshangcishu2000", 0) == 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        e.store().deleteAll();
-        e.store().commit();
+        eng::storeOf(e).deleteAll();
+        eng::storeOf(e).commit();
         load();
         c.given(*zb);
         watch(c.button);
         ZidanButton* now = ZidanButton::zidanbuttondanli();  // a reload makes a new one
         ASSERT_NE(now, nullptr);
-        e.store().commit();
+        eng::storeOf(e).commit();
         EXPECT_TRUE(c.paid(*now, e));
     }
 }

@@ -14,6 +14,7 @@
 #include "scene/WorldTuning.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Ui.h"
+#include "platform/store/StorePart.h"
 #include "tests/ToastsOnScreen.h"
 
 using combat_test::CombatField;
@@ -50,7 +51,7 @@ TEST_F(BossTest, HitPointsAreTwoMillionALevelInWrappingInt32) {
         float hp;
     } cases[] = {{1, 2000000}, {3, 6000000}, {61, 122000000}, {0, 0}, {1074, -2146967296.0f}};
     for (const auto& c : cases) {
-        e.store().setInt("xueliang", c.level);
+        eng::storeOf(e).setInt("xueliang", c.level);
         Boss1& b = boss();
         EXPECT_EQ(b.xueliang, c.level);
         EXPECT_EQ(b.bosshp, c.hp) << c.level;
@@ -134,7 +135,7 @@ TEST_F(BossTest, TouchTicksCostTenPlusALevelSquaredMoreEachTime) {
         std::vector<int32_t> losses;
     } cases[] = {{1, {11, 12, 13}}, {3, {19, 28, 37}}};
     for (const auto& c : cases) {
-        e.store().setInt("xueliang", c.level);
+        eng::storeOf(e).setInt("xueliang", c.level);
         Boss1& b = boss();
         player->playHp = player->playZongHp = 100000;
         for (int32_t loss : c.losses) {
@@ -165,7 +166,7 @@ TEST_F(BossTest, OnlyATouchHurtsNotTheCraftsSensingArea) {
 }
 
 TEST_F(BossTest, LeftAloneItRegainsEveryFrameAfterATenthOfASecondAndIsCappedEachFrame) {
-    e.store().setInt("xueliang", 3);
+    eng::storeOf(e).setInt("xueliang", 3);
     Boss1& b = boss();
     b.bosshp = 1000;
     std::vector<float> seen;
@@ -199,7 +200,7 @@ TEST_F(BossTest, ItDiesOnlyOnItsTwentiethOfASecondTickAndARegainInBetweenSavesIt
     e.runFrame(0.02f);
     EXPECT_FALSE(ref) << "the 0.06 s tick found it at or below 0";
 
-    e.store().setInt("xueliang", 1);  // the death raised it
+    eng::storeOf(e).setInt("xueliang", 1);  // the death raised it
     Boss1& saved = boss();
     eng::Ref<Boss1> ref2(&saved);
     saved.time = 0.2f;  // regaining on every frame
@@ -232,18 +233,18 @@ TEST_F(BossTest, LevelUpWrapsAboveSixtyAndTheAllowanceStopsAtFifty) {
         int32_t level, nextLevel, allowance, nextAllowance;
     } cases[] = {{1, 2, 2, 4}, {60, 61, 48, 50}, {61, 60, 49, 51}, {62, 60, 50, 50}, {5, 6, 51, 50}};
     for (const auto& c : cases) {
-        e.store().setInt("xueliang", c.level);
+        eng::storeOf(e).setInt("xueliang", c.level);
         Boss1& b = boss();
         spawner->Num = c.allowance;
         b.zengjiashuaguaishu();
         EXPECT_EQ(b.xueliang, c.level) << "only after a death";
         b.Die2();
         b.zengjiashuaguaishu();
-        EXPECT_EQ(e.store().getInt("xueliang", 0), c.nextLevel) << c.level;
-        EXPECT_EQ(e.store().getInt("guaiwushuliang", 0), c.nextAllowance) << c.allowance;
+        EXPECT_EQ(eng::storeOf(e).getInt("xueliang", 0), c.nextLevel) << c.level;
+        EXPECT_EQ(eng::storeOf(e).getInt("guaiwushuliang", 0), c.nextAllowance) << c.allowance;
         EXPECT_EQ(spawner->Num, c.nextAllowance);
         b.zengjiashuaguaishu();
-        EXPECT_EQ(e.store().getInt("xueliang", 0), c.nextLevel) << "once a death";
+        EXPECT_EQ(eng::storeOf(e).getInt("xueliang", 0), c.nextLevel) << "once a death";
         e.runFrame(0);
     }
 }
@@ -270,7 +271,7 @@ TEST_F(BossTest, ChallengeStopsSpawningClosesThePanelsAndCallsOneBossAPress) {
     frames(5);
     EXPECT_EQ(countBosses(), 1);
     EXPECT_TRUE(spawner->isBoss);
-    EXPECT_EQ(e.store().getInt("xueliang", 0), 2);
+    EXPECT_EQ(eng::storeOf(e).getInt("xueliang", 0), 2);
 
     // Called with the shop open (as other handlers may), it closes the
     // panels and lets time run again.

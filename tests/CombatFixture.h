@@ -9,42 +9,28 @@
 #include <string>
 
 #include "JiaoBen/DiRen.h"
-#include "platform/core/Engine.h"
 #include "JiaoBen/FaSheQi.h"
-#include "scene/GameScene.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
-#include "platform/store/Store.h"
-#include "JiaoBen/ZidanButton.h"
+#include "tests/GameFixture.h"
 
 namespace combat_test {
 
-inline constexpr float kFrame = 1.0f / 60.0f;
+using game_test::kFrame;
 
-class CombatField : public ::testing::Test {
+class CombatField : public game_test::GameFixture {
 protected:
-    // Values to write into the save before the scene loads.
-    virtual void presets(eng::Store&) {}
-
     void SetUp() override {
-        presets(e.store());
-        scene::registerGameScene(e);
-        ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
-        zb = ZidanButton::zidanbuttondanli();
+        GameFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load());
         player = Player::player();
         spawner = ShuaXin::shuaxindanli();
         launcher = FaSheQi::fasheqidanli();
-        ASSERT_NE(zb, nullptr);
         ASSERT_NE(player, nullptr);
         ASSERT_NE(spawner, nullptr);
         ASSERT_NE(launcher, nullptr);
-        zb->iszidongshengji = false;
-        zb->isguaiwuzidongshengji = false;
+        holdLevels();
         craft = &player->gameObject();
-    }
-
-    void frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) e.runFrame(dt);
     }
 
     // The enemy level; from 29 on, enough re-creations to pass the manager's gates.
@@ -81,8 +67,6 @@ protected:
         return n;
     }
 
-    eng::Engine e;
-    ZidanButton* zb = nullptr;
     Player* player = nullptr;
     ShuaXin* spawner = nullptr;
     FaSheQi* launcher = nullptr;

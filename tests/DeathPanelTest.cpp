@@ -11,6 +11,7 @@
 #include "scene/RunRecap.h"
 #include "tests/CombatFixture.h"
 #include "platform/ui/Ui.h"
+#include "platform/store/StorePart.h"
 
 using combat_test::CombatField;
 
@@ -80,8 +81,8 @@ TEST_F(DeathPanelTest, RestartKeepsTheDeathKeepLevelsOrOneLessAndStartsWithOneHi
         EXPECT_FALSE(player->isdie);
         EXPECT_EQ(player->playHp, 99999999) << "cannot die again before the reload";
         EXPECT_FALSE(zb->isguaiwuzidongshengji);
-        EXPECT_EQ(e.store().getInt("direndengji", -7), c.saved) << c.level;
-        EXPECT_EQ(e.store().getInt("playhp", -7), 1);
+        EXPECT_EQ(eng::storeOf(e).getInt("direndengji", -7), c.saved) << c.level;
+        EXPECT_EQ(eng::storeOf(e).getInt("playhp", -7), 1);
         eng::Ref<Player> old(player);
         e.runFrame(0);
         EXPECT_FALSE(old) << "the scene was reloaded";
@@ -103,13 +104,13 @@ TEST_F(DeathPanelTest, ReviveLosesOneLevelAndStartsAtFullHitPoints) {
         setLevel(c.level);
         zb->jinengsiwangbaoliu = 300;  // not consulted
         player->playZongHp = 777;
-        e.store().setInt("playzonghp", 777);
+        eng::storeOf(e).setInt("playzonghp", 777);
         kill();
         zb->Fuhuobut();
         EXPECT_FALSE(player->isdie);
         EXPECT_FALSE(e.find("sile"));
-        EXPECT_EQ(e.store().getInt("direndengji", -7), c.saved);
-        EXPECT_EQ(e.store().getInt("playhp", -7), 777);
+        EXPECT_EQ(eng::storeOf(e).getInt("direndengji", -7), c.saved);
+        EXPECT_EQ(eng::storeOf(e).getInt("playhp", -7), 777);
         e.runFrame(0);
         refetch();
         frames(7);
@@ -131,7 +132,7 @@ TEST_F(DeathPanelTest, TouchesAndHealsInTheLastFrameDoNotOverwriteTheRestartsHit
     for (int i = 0; i < 3; ++i) player->playKouxue();
     e.runFrame(0.1f);  // five physics steps of the old scene, touching all the while
     refetch();
-    EXPECT_EQ(e.store().getInt("playhp", -7), 1);
+    EXPECT_EQ(eng::storeOf(e).getInt("playhp", -7), 1);
     frames(2);
     EXPECT_EQ(player->playHp, 1);
 }

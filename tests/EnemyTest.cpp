@@ -18,6 +18,7 @@
 #include "JiaoBen/Direnkouxuetanchuang.h"
 #include "platform/core/Numbers.h"
 #include "platform/core/Random.h"
+#include "platform/store/StorePart.h"
 
 using combat_test::CombatField;
 using combat_test::kFrame;
@@ -354,7 +355,7 @@ TEST_F(EnemyTest, DeathPaysOnceRaisesTheStageAndLeavesAnExplosion) {
     EXPECT_EQ(zb->jinbishu, coins + 35) << "level 35 pays 35 coins without rebirths or multipliers";
     EXPECT_FALSE(zb->isdirensiwang);
     EXPECT_EQ(zb->zhuan, 2);
-    EXPECT_EQ(e.store().getInt("zhuan", -1), 2);
+    EXPECT_EQ(eng::storeOf(e).getInt("zhuan", -1), 2);
     EXPECT_EQ(countNamed("diren_boom"), 1);
 }
 

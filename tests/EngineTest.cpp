@@ -12,7 +12,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/LiveInstance.h"
-#include "platform/store/Store.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -358,49 +357,76 @@ TEST_F(EngineTest, SceneReloadDestroysOldObjectsAtTheEndOfTheFrame) {
     EXPECT_EQ(events.back(), "update a");
 }
 
-// Writes the frame counter into the store in every hook it can.
-class Writer : public Component {
+// Records its frame hooks and, when given two objects, reports one overlap of
+// them each step, as the physics would.
+class RecordingPart : public FramePart {
 public:
-    void onCreate() override { engine().store().setInt("create " + gameObject().name(), 1); }
-    void onStart() override { engine().store().setInt("start " + gameObject().name(), 1); }
-    void onUpdate() override { engine().store().setInt("update", static_cast<int>(engine().time().frameCount)); }
-    void onFixedUpdate() override { engine().store().setInt("fixed", 1); }
-    void onDestroy() override { engine().store().setInt("destroy " + gameObject().name(), 1); }
+    ObjectRef a, b;
+    void beforeStarts() override { record("part beforeStarts"); }
+    void fixedStep(float) override {
+        record("part fixedStep");
+        if (a && b) collected.push_back({a, b, true, ContactEvent::Kind::Stay});
+    }
+    void objectsDestroyed(const std::vector<GameObject*>& objs) override {
+        record("part destroyed " + std::to_string(objs.size()));
+    }
+    void teardown() override { record("part teardown"); }
+    void sceneBuilt() override { record("part sceneBuilt"); }
+    void frameEnd() override { record("part frameEnd"); }
+    const std::vector<ContactEvent>* takeContacts() override {
+        taken = std::move(collected);
+        collected.clear();
+        return &taken;
+    }
+
+private:
+    std::vector<ContactEvent> collected, taken;
 };
 
-// A scene loaded with the store held reads the store as it was at the call:
-// the rest of the old scene's frame, its destroyed hooks, posted work and the
-// new scene's created hooks write nothing; the new scene's start hooks may.
-TEST_F(EngineTest, SceneLoadWithTheStoreHeldLeavesTheStoreAsItWasUntilTheNewSceneStarts) {
-    int built = 0;
-    e.registerScene("s", [&](Engine& en) {
-        en.createObject("o" + std::to_string(++built)).addComponent<Writer>();
-    });
-    e.loadSceneNow("s");
-    frames(1);
-    Store& st = e.store();
-    st.deleteAll();
-    st.setInt("kept", 7);
-    e.loadSceneWithStoreHeld("s");
-    st.setInt("late", 1);
-    st.deleteAll();
-    frames(1);
-    EXPECT_FALSE(st.dirty());  // the kept key committed with the frame
-    EXPECT_EQ(st.getInt("kept", 0), 7);
-    for (const char* key : {"late", "update", "fixed", "destroy o1", "create o2", "start o2"})
-        EXPECT_FALSE(st.hasInt(key)) << key;
-    e.post([&] { e.store().setInt("posted", 1); });
-    frames(1);
-    EXPECT_FALSE(st.hasInt("posted"));
-    EXPECT_TRUE(st.hasInt("start o2"));
-    EXPECT_TRUE(st.hasInt("update"));
-    EXPECT_FALSE(st.writesHeld());
+class Sensor : public Component {
+public:
+    void onCreate() override { record("create " + gameObject().name()); }
+    void onStart() override { record("start " + gameObject().name()); }
+    void onFixedUpdate() override {
+        if (!fixed_) record("fixed " + gameObject().name());
+        fixed_ = true;
+    }
+    void onUpdate() override {
+        if (!updated_) record("update " + gameObject().name());
+        updated_ = true;
+    }
+    void onOverlapStay(GameObject& other) override { record("overlap " + gameObject().name() + " " + other.name()); }
+    void onDestroy() override { record("destroy " + gameObject().name()); }
 
-    // A scene replaced at once ends the hold too.
-    e.loadSceneWithStoreHeld("s");
-    e.loadSceneNow("s");
-    EXPECT_TRUE(st.hasInt("start o3"));
-    EXPECT_FALSE(st.writesHeld());
+private:
+    bool fixed_ = false, updated_ = false;
+};
+
+// The physics and the store hang on these points of the frame; their order
+// is what keeps a run the same.
+TEST_F(EngineTest, PartsAreCalledAtTheirPointsOfTheFrameAndTheirContactsDelivered) {
+    RecordingPart& part = e.addPart(std::make_unique<RecordingPart>());
+    EXPECT_EQ(e.findPart<RecordingPart>(), &part);
+    EXPECT_EQ(e.findPart<FramePart>(), &part);
+    e.registerScene("s", [](Engine& en) {
+        en.createObject("a").addComponent<Sensor>();
+        en.createObject("b").addComponent<Sensor>();
+    });
+    ASSERT_TRUE(e.loadSceneNow("s"));
+    EXPECT_EQ(events, (std::vector<std::string>{"part teardown", "create a", "create b", "part sceneBuilt",
+                                                "part beforeStarts", "start a", "start b"}));
+    part.a = e.find("a");
+    part.b = e.find("b");
+    events.clear();
+    e.destroy(*e.find("b"));
+    e.runFrame(e.time().fixedDeltaTime);
+    EXPECT_EQ(events, (std::vector<std::string>{"part beforeStarts", "fixed a", "fixed b", "part fixedStep",
+                                                "overlap a b", "overlap b a", "update a", "update b",
+                                                "part destroyed 1", "destroy b", "part frameEnd"}));
+    events.clear();
+    e.pauseApp(true);
+    e.quit();
+    EXPECT_EQ(events, (std::vector<std::string>{"part frameEnd", "part frameEnd"}));
 }
 
 TEST_F(EngineTest, UnknownSceneIsRefusedAndLogged) {

@@ -13,6 +13,7 @@
 #include "JiaoBen/Boss1.h"
 #include "platform/draw/Drawables.h"
 #include "platform/physics/Physics.h"
+#include "platform/store/StorePart.h"
 #include "scene/BossShow.h"
 #include "scene/WorldTuning.h"
 #include "tests/CombatFixture.h"
@@ -131,7 +132,7 @@ TEST_F(FieldLookTest, DamageNumbersClearAwayNearTheCraft) {
 // level; its colliders and place are the game's throughout. Its death
 // leaves a burst that spreads and goes.
 TEST_F(FieldLookTest, TheBossComesInWithABannerAndGoesWithABurst) {
-    e.store().setInt("xueliang", 4);
+    eng::storeOf(e).setInt("xueliang", 4);
     eng::GameObject& b = e.instantiate(zb->boss1, {0, 300, 0});
     auto* body = b.getComponent<eng::SpriteRenderer>();
     auto* boss = b.getComponent<Boss1>();

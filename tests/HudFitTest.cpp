@@ -15,14 +15,15 @@
 #include "platform/render/Render.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
+#include "tests/GameFixture.h"
 
 namespace {
 
-class HudFitTest : public ::testing::Test {
+class HudFitTest : public game_test::GameFixture {
 protected:
     void SetUp() override {
-        scene::registerGameScene(e);
-        ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
+        GameFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load());
         e.runFrame(1.0f / 60);
     }
     // Every object of the HUD shown, menus, windows and locks included.
@@ -50,8 +51,6 @@ protected:
             l->text = out + l->text.substr(at);
         });
     }
-
-    eng::Engine e;
 };
 
 }  // namespace

@@ -18,16 +18,15 @@
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
 #include "JiaoBen/ZidanButton.h"
+#include "tests/GameFixture.h"
 
 namespace {
 
-class HudLayoutTest : public ::testing::Test {
+class HudLayoutTest : public game_test::GameFixture {
 protected:
     void SetUp() override {
-        scene::registerGameScene(e);
-        ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
-        zb = ZidanButton::zidanbuttondanli();
-        ASSERT_NE(zb, nullptr);
+        GameFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(load());
         e.runFrame(1.0f / 60);
     }
     eng::GameObject& obj(const char* name) {
@@ -82,9 +81,7 @@ protected:
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     }
 
-    eng::Engine e;
     eng::UiEvents events{e};
-    ZidanButton* zb = nullptr;
 };
 
 }  // namespace

@@ -13,8 +13,9 @@
 #include "JiaoBen/ZidanButton.h"
 #include "platform/core/Engine.h"
 #include "platform/net/Web.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "scene/GameScene.h"
+#include "tests/GameFixture.h"
 
 namespace {
 
@@ -36,34 +37,26 @@ public:
     }
 };
 
-class OfflineTest : public ::testing::Test {
+class OfflineTest : public game_test::GameFixture {
 protected:
-    void SetUp() override { scene::registerGameScene(e); }
 
     // The game was left `away` seconds before kNow, and starts now.
     void returnAfter(int64_t away) {
-        e.store().setInt("tuichutime", static_cast<int32_t>(kNowStamp - away));
-        e.store().commit();
+        eng::storeOf(e).setInt("tuichutime", static_cast<int32_t>(kNowStamp - away));
+        eng::storeOf(e).commit();
         start(kNow);
     }
     void start(double clock) {
         e.clock().set(clock);
-        ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
-        zb = ZidanButton::zidanbuttondanli();
-        ASSERT_NE(zb, nullptr);
+        ASSERT_NO_FATAL_FAILURE(load());
         lx = zb->lixian.get();
         ASSERT_NE(lx, nullptr);
-        e.store().commit();
-    }
-    void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) e.runFrame(dt);
+        eng::storeOf(e).commit();
     }
     bool shown(const eng::ObjectRef& o) const { return o && o->activeInHierarchy(); }
     bool running() const { return ShuaXin::shuaxindanli()->isBoss; }
-    int32_t saved(const char* key) { return e.store().getInt(key, -12345); }
+    int32_t saved(const char* key) { return eng::storeOf(e).getInt(key, -12345); }
 
-    eng::Engine e;
-    ZidanButton* zb = nullptr;
     LiXian* lx = nullptr;
 };
 
@@ -92,7 +85,7 @@ TEST_F(OfflineTest, WhatEachReturnPaysAndSaves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         net::FixedWeb web(e, c.net);
-        e.store().deleteAll();
+        eng::storeOf(e).deleteAll();
         returnAfter(c.away);
         frames(2);
         EXPECT_EQ(web.requests(), 1);
@@ -158,8 +151,8 @@ TEST_F(OfflineTest, ReturnsThatPayNothingDoNotProbe) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        e.store().deleteAll();
-        if (c.hasStamp) e.store().setInt("tuichutime", static_cast<int32_t>(kNowStamp - c.away));
+        eng::storeOf(e).deleteAll();
+        if (c.hasStamp) eng::storeOf(e).setInt("tuichutime", static_cast<int32_t>(kNowStamp - c.away));
         start(c.clock);
         frames(30);
         EXPECT_EQ(web.requests(), 0);
@@ -173,7 +166,7 @@ TEST_F(OfflineTest, ReturnsThatPayNothingDoNotProbe) {
 
 TEST_F(OfflineTest, ClockFarAheadPaysTheCap) {
     net::FixedWeb web(e);
-    e.store().setInt("tuichutime", kNowStamp);
+    eng::storeOf(e).setInt("tuichutime", kNowStamp);
     start(1e15);  // beyond what a stamp holds
     frames(2);
     EXPECT_EQ(lx->a, LiXian::kMaxAway);
@@ -227,7 +220,7 @@ TEST_F(OfflineTest, StampFollowsTheClockAndIsWrittenAtQuitNotAtPause) {
     e.time().timeScale = 0;
     for (int i = 0; i < 10 * 60; ++i) {
         frames(1);
-        e.store().commit();
+        eng::storeOf(e).commit();
         // Whole seconds: half a second behind the clock at most, so one second on the stamp.
         ASSERT_LE(nowStamp() - saved("tuichutime"), 1) << "frame " << i;
     }
@@ -235,7 +228,7 @@ TEST_F(OfflineTest, StampFollowsTheClockAndIsWrittenAtQuitNotAtPause) {
     const int32_t before = saved("tuichutime");
     e.clock().set(kNow + 3600);
     e.pauseApp(true);
-    e.store().commit();
+    eng::storeOf(e).commit();
     EXPECT_EQ(saved("tuichutime"), before);
     e.pauseApp(false);
     e.quit();

@@ -110,7 +110,7 @@ TEST_P(PairKinds, BeginOnceThenStayEveryStepThenEndOnce) {
     moveTo(b, {70, 10});
     frame();
     EXPECT_EQ(take(), (Events{"A " + k + "Begin B", "B " + k + "Begin A"}));
-    EXPECT_EQ(e.physics().touchingPairCount(), 1u);
+    EXPECT_EQ(eng::Physics::of(e).touchingPairCount(), 1u);
     frame();
     EXPECT_EQ(take(), (Events{"A " + k + "Stay B", "B " + k + "Stay A"}));
     frame(0.04f);  // two fixed steps in one frame
@@ -121,7 +121,7 @@ TEST_P(PairKinds, BeginOnceThenStayEveryStepThenEndOnce) {
     EXPECT_EQ(take(), (Events{"A " + k + "End B", "B " + k + "End A"}));
     frames(2);
     EXPECT_EQ(take(), Events{});
-    EXPECT_EQ(e.physics().touchingPairCount(), 0u);
+    EXPECT_EQ(eng::Physics::of(e).touchingPairCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,7 +159,7 @@ TEST_P(Pushing, OnlyDynamicBodiesArePushedAndTheyStayInContact) {
         EXPECT_GT(d, 98.0f);  // pushed out to about the sum of the radii...
         EXPECT_LT(d, 100.0f);  // ...but still touching
     }
-    EXPECT_EQ(e.physics().touchingPairCount(), 1u);
+    EXPECT_EQ(eng::Physics::of(e).touchingPairCount(), 1u);
     Events l = take();
     EXPECT_EQ(l.front(), "A ContactBegin B");
     EXPECT_EQ(l.back(), "B ContactStay A");
@@ -225,15 +225,15 @@ TEST_P(DestroyEnds, BothSidesGetEndBeforeAnyDestroyedHook) {
     const std::string which = GetParam().destroy;
     for (const char* n : {"A", "B", "holder"})
         if (which.find(n) != std::string::npos) e.destroy(*e.find(n));
-    const size_t bodies = e.physics().bodyCount();
+    const size_t bodies = eng::Physics::of(e).bodyCount();
     frame();
     Events l = take();
     ASSERT_GE(l.size(), 4u);
     EXPECT_EQ((Events{l.begin(), l.begin() + 4}),
               (Events{"A OverlapStay B", "B OverlapStay A", "A OverlapEnd B", "B OverlapEnd A"}));
     for (size_t i = 4; i < l.size(); ++i) EXPECT_EQ(l[i].rfind("destroyed ", 0), 0u) << l[i];
-    EXPECT_EQ(e.physics().touchingPairCount(), 0u);
-    EXPECT_LT(e.physics().bodyCount(), bodies);
+    EXPECT_EQ(eng::Physics::of(e).touchingPairCount(), 0u);
+    EXPECT_LT(eng::Physics::of(e).bodyCount(), bodies);
     frames(2);
     EXPECT_EQ(take(), Events{});
 }
@@ -275,7 +275,7 @@ TEST_F(PhysicsTest, DestroyingTheOtherInsideOverlapBeginEndsThePair) {
     frame();
     EXPECT_EQ(take(), (Events{"A OverlapBegin late", "late OverlapBegin A", "A OverlapEnd late",
                               "late OverlapEnd A", "destroyed late"}));
-    EXPECT_EQ(e.physics().touchingPairCount(), 0u);
+    EXPECT_EQ(eng::Physics::of(e).touchingPairCount(), 0u);
 }
 
 // ---------------------------------------------------------------- hiding
@@ -306,7 +306,7 @@ TEST_P(Hiding, HiddenPairEndsAndBeginsAgainWhenShown) {
     }
     frames(3);
     EXPECT_EQ(take(), Events{});
-    EXPECT_EQ(e.physics().touchingPairCount(), 0u);
+    EXPECT_EQ(eng::Physics::of(e).touchingPairCount(), 0u);
 
     hide.setActive(true);
     frames(2);
@@ -368,10 +368,10 @@ TEST_P(Shapes, SizeFollowsScaleOffsetAndTurn) {
     else s.addComponent<CircleCollider2D>().radius = 5;
     circle("probe", c.probe, Kind::Kinematic, false, 10);
     frame();
-    ASSERT_EQ(e.physics().touchingPairCount(), 0u);
+    ASSERT_EQ(eng::Physics::of(e).touchingPairCount(), 0u);
     c.change(s);
     frame();
-    EXPECT_EQ(e.physics().touchingPairCount(), c.touches ? 1u : 0u);
+    EXPECT_EQ(eng::Physics::of(e).touchingPairCount(), c.touches ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -419,10 +419,10 @@ TEST_P(Shapes, AsATriggerItOverlapsTheSame) {
         if (col) col->isTrigger = true;
     circle("probe", c.probe, Kind::Kinematic, false, 10);
     frame();
-    ASSERT_EQ(e.physics().touchingPairCount(), 0u);
+    ASSERT_EQ(eng::Physics::of(e).touchingPairCount(), 0u);
     c.change(s);
     frame();
-    EXPECT_EQ(e.physics().touchingPairCount(), c.touches ? 1u : 0u);
+    EXPECT_EQ(eng::Physics::of(e).touchingPairCount(), c.touches ? 1u : 0u);
 }
 
 // ---------------------------------------------------------------- pairs and order
@@ -492,7 +492,7 @@ TEST_F(PhysicsTest, ATriggerTurnedSolidTouchesAndBack) {
     a.getComponent<CircleCollider2D>()->isTrigger = true;
     frame();
     EXPECT_EQ(take(), (Events{"A ContactEnd B", "B ContactEnd A", "A OverlapBegin B", "B OverlapBegin A"}));
-    EXPECT_EQ(e.physics().bodyCount(), 2u);
+    EXPECT_EQ(eng::Physics::of(e).bodyCount(), 2u);
 }
 
 TEST_F(PhysicsTest, DynamicTriggerMovesByItsVelocityThroughSolids) {
@@ -522,7 +522,7 @@ TEST_F(PhysicsTest, SeveralCollidersOnOneObjectMakeOnePairPerKind) {
     circle("B", {40, 0}, Kind::Kinematic, false, 25);
     frame();
     EXPECT_EQ(take(), (Events{"A ContactBegin B", "B ContactBegin A", "A OverlapBegin B", "B OverlapBegin A"}));
-    EXPECT_EQ(e.physics().touchingPairCount(), 2u);
+    EXPECT_EQ(eng::Physics::of(e).touchingPairCount(), 2u);
 }
 
 TEST_F(PhysicsTest, EventsGoInCreationOrderWhateverTheSlots) {
@@ -614,12 +614,12 @@ TEST_F(PhysicsTest, SceneChangeForgetsPairsWithoutEvents) {
     e.registerScene("empty", [](Engine&) {});
     ASSERT_TRUE(e.loadSceneNow("field"));
     frames(2);
-    EXPECT_EQ(e.physics().touchingPairCount(), 1u);
+    EXPECT_EQ(eng::Physics::of(e).touchingPairCount(), 1u);
     take();
     ASSERT_TRUE(e.loadSceneNow("empty"));
     EXPECT_EQ(take(), (Events{"destroyed A", "destroyed B"}));
-    EXPECT_EQ(e.physics().touchingPairCount(), 0u);
-    EXPECT_EQ(e.physics().bodyCount(), 0u);
+    EXPECT_EQ(eng::Physics::of(e).touchingPairCount(), 0u);
+    EXPECT_EQ(eng::Physics::of(e).bodyCount(), 0u);
     frame();
     EXPECT_EQ(take(), Events{});
 
@@ -653,8 +653,8 @@ TEST_F(PhysicsTest, SceneLoadAskedForInAStepWaitsForTheEndOfTheFrame) {
                               "destroyed A", "destroyed B", "destroyed C", "destroyed D"}));
     EXPECT_EQ(e.sceneName(), "empty");
     EXPECT_NE(e.find("fresh"), nullptr);
-    EXPECT_EQ(e.physics().touchingPairCount(), 0u);
-    EXPECT_EQ(e.physics().bodyCount(), 0u);
+    EXPECT_EQ(eng::Physics::of(e).touchingPairCount(), 0u);
+    EXPECT_EQ(eng::Physics::of(e).bodyCount(), 0u);
 }
 
 }  // namespace

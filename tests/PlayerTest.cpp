@@ -11,6 +11,7 @@
 #include "platform/draw/Drawables.h"
 #include "JiaoBen/Stick.h"
 #include "platform/ui/Ui.h"
+#include "platform/store/StorePart.h"
 #include "scene/WorldTuning.h"
 
 using combat_test::CombatField;
@@ -71,7 +72,7 @@ TEST_F(PlayerTest, ZeroHitPointsIsAliveMinusOneDiesAndShowsTheDeathPanel) {
     player->playHp = 7;
     player->playKouxue();
     EXPECT_EQ(player->playHp, 7);
-    EXPECT_EQ(e.store().getInt("playhp", 0), 7);
+    EXPECT_EQ(eng::storeOf(e).getInt("playhp", 0), 7);
 }
 
 TEST_F(PlayerTest, LabelAndBarShowTheHitPoints) {
@@ -97,7 +98,7 @@ TEST_F(PlayerTest, LifeStealAddsItsShareAndTheSkillAndWaitsForTheCapUntilTheNext
     zb->jinengxixue = 10;
     player->playxixue();
     EXPECT_EQ(player->playHp, 108);
-    EXPECT_EQ(e.store().getInt("playhp", 0), 108);
+    EXPECT_EQ(eng::storeOf(e).getInt("playhp", 0), 108);
     e.runFrame(kFrame);
     EXPECT_EQ(player->playHp, 100);
 
@@ -123,7 +124,7 @@ TEST_F(PlayerTest, ContactDamageTimerIsSharedSoMoreEnemiesHurtMoreOften) {
     };
     EXPECT_EQ(eventsOver30Steps({&a}), 10) << "one event every third step (0.06 s > 0.05 s)";
     EXPECT_EQ(eventsOver30Steps({&a, &b, &c}), 30);
-    EXPECT_EQ(e.store().getInt("playhp", 0), player->playHp);
+    EXPECT_EQ(eng::storeOf(e).getInt("playhp", 0), player->playHp);
 
     eng::GameObject& shot = e.createObject("not an enemy");
     shot.setTag("zidan");

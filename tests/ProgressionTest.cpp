@@ -20,34 +20,27 @@
 #include "JiaoBen/XinXi.h"
 #include "JiaoBen/ZidanButton.h"
 #include "platform/core/Engine.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "scene/GameScene.h"
+#include "tests/GameFixture.h"
 #include "tests/ToastsOnScreen.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-class ProgressionTest : public ::testing::Test {
+class ProgressionTest : public game_test::GameFixture {
 protected:
     void SetUp() override {
-        scene::registerGameScene(e);
+        GameFixture::SetUp();
         load();
     }
 
     void load() {
-        ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
-        zb = ZidanButton::zidanbuttondanli();
+        ASSERT_NO_FATAL_FAILURE(GameFixture::load());
         player = Player::player();
-        ASSERT_NE(zb, nullptr);
         ASSERT_NE(player, nullptr);
-        // Only what a test does changes the numbers.
-        zb->iszidongshengji = false;
-        zb->isguaiwuzidongshengji = false;
-    }
-
-    void frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) e.runFrame(dt);
+        holdLevels();
     }
     // One frame that runs exactly one tick and lets no time pass.
     void tick() {
@@ -71,7 +64,7 @@ protected:
     // Toasts rise for two seconds; this lets the ones on screen go.
     void clearToasts() { frames(130); }
 
-    eng::Store& store() { return e.store(); }
+    eng::Store& store() { return eng::storeOf(e); }
     // A handler by name, as its button or a video's reward calls it.
     void call(const char* handler) {
         const eng::ClassInfo::Method* m = zb->classInfo().find(handler);
@@ -79,8 +72,6 @@ protected:
         (*m)(*zb);
     }
 
-    eng::Engine e;
-    ZidanButton* zb = nullptr;
     Player* player = nullptr;
 };
 
@@ -782,12 +773,12 @@ TEST_F(ProgressionTest, ReincarnationOfThe2000KindTurnsTheLevelIntoDamage) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     eng::Engine e;
     eng::Log log;
-    e.setStore(eng::Store::open(path, log));
-    if (!e.hasStore()) ::_exit(2);
+    eng::setStore(e, eng::Store::open(path, log));
+    if (!eng::hasStore(e)) ::_exit(2);
     scene::registerGameScene(e);
     for (int32_t round = 1;; ++round) {
-        writeOldSave(e.store(), round);
-        if (!e.store().commit()) ::_exit(3);
+        writeOldSave(eng::storeOf(e), round);
+        if (!eng::storeOf(e).commit()) ::_exit(3);
         if (!e.loadSceneNow(scene::kGameScene)) ::_exit(4);
         reincarnate();
         e.runFrame(kFrame);  // the old scene's last frame: the new save commits

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
 
@@ -48,8 +48,8 @@ TEST(SaveNoteTest, AFailingSaveIsShownOverTheHudUntilItWorksAgain) {
     {
         eng::Engine e;
         eng::Log log;
-        e.setStore(eng::Store::open(path, log));
-        ASSERT_TRUE(e.hasStore());
+        eng::setStore(e, eng::Store::open(path, log));
+        ASSERT_TRUE(eng::hasStore(e));
         scene::registerGameScene(e);
         ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
         auto shown = [&] {
@@ -63,7 +63,7 @@ TEST(SaveNoteTest, AFailingSaveIsShownOverTheHudUntilItWorksAgain) {
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        e.store().setInt("jin", 4321);
+        eng::storeOf(e).setInt("jin", 4321);
         for (int i = 0; i < 3; ++i) e.runFrame(1 / 60.f);
         EXPECT_TRUE(shown());
         eng::GameObject* canvas = e.find("Canvas");

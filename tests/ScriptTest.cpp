@@ -14,7 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Numbers.h"
 #include "app/Script.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
 
@@ -51,7 +51,7 @@ public:
 
     void onUpdate() override { frames->text = std::to_string(++updates); }
     void onPause(bool paused) override { status->text = paused ? "paused" : "resumed"; }
-    void onQuit() override { engine().store().setInt("quitHookRan", 1); }
+    void onQuit() override { eng::storeOf(engine()).setInt("quitHookRan", 1); }
 
     void bump() { status->text = "bumps " + std::to_string(++bumps); }
     void toast() { makeToast(toasts++ == 0 ? "first" : "second\nline"); }
@@ -169,7 +169,7 @@ struct Outcome {
 class ScriptTest : public ::testing::Test {
 protected:
     ScriptTest() {
-        e.setStore(Store::inMemory());
+        eng::setStore(e, Store::inMemory());
         e.registerScene(kScene, buildScene);
     }
     Outcome run(const std::string& text, ScriptOptions opt = {}) {
@@ -264,7 +264,7 @@ TEST_F(ScriptTest, FailedExpectStopsWithExitOne) {
                 "set-int after 1\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "line 2: expected 4, got 3\n");
-    EXPECT_FALSE(e.store().hasInt("after"));  // nothing after the failure ran
+    EXPECT_FALSE(eng::storeOf(e).hasInt("after"));  // nothing after the failure ran
 }
 
 TEST_F(ScriptTest, ExpectValueIsTakenVerbatim) {
@@ -306,8 +306,8 @@ class ScriptCompareTest : public ScriptTest, public ::testing::WithParamInterfac
 
 TEST_P(ScriptCompareTest, ComparesNumbersAsNumbers) {
     const CompareCase& c = GetParam();
-    e.store().setInt("coins", 5);
-    e.store().setFloat("speed", 0.5f);
+    eng::storeOf(e).setInt("coins", 5);
+    eng::storeOf(e).setFloat("speed", 0.5f);
     Outcome r = run(std::string("load ") + kScene + "\n" + c.line + "\n");
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.err, c.status == 0 ? std::string() : "line 2: " + std::string(c.err) + "\n");
@@ -410,9 +410,9 @@ TEST_F(ScriptTest, StoreCommands) {
         "get low\n"
         "get none\n");
     EXPECT_EQ(out, "int 5\nfloat 0.1\nint 7\nint -2147483648\nabsent\n");
-    EXPECT_FALSE(e.store().dirty());  // each write was committed at once
+    EXPECT_FALSE(eng::storeOf(e).dirty());  // each write was committed at once
     EXPECT_EQ(queries("delete-all\nget coins\nget speed\n"), "absent\nabsent\n");
-    EXPECT_FALSE(e.store().dirty());
+    EXPECT_FALSE(eng::storeOf(e).dirty());
 }
 
 TEST_F(ScriptTest, FramesSecondsAndTimeScale) {
@@ -471,8 +471,8 @@ TEST_F(ScriptTest, PauseResumeAndQuit) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "paused\nresumed\n");
     EXPECT_TRUE(e.quitting());
-    EXPECT_EQ(e.store().getInt("quitHookRan", 0), 1);
-    EXPECT_FALSE(e.store().dirty());  // quit committed the store
+    EXPECT_EQ(eng::storeOf(e).getInt("quitHookRan", 0), 1);
+    EXPECT_FALSE(eng::storeOf(e).dirty());  // quit committed the store
 }
 
 TEST_F(ScriptTest, DragHoldsUntilRelease) {
@@ -517,11 +517,11 @@ TEST_F(ScriptTest, HostileInputIsRefusedAtItsLine) {
         Outcome r = run(c.script);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err, std::string(c.err) + "\n");
-        EXPECT_FALSE(e.store().hasInt("after")) << c.err;
+        EXPECT_FALSE(eng::storeOf(e).hasInt("after")) << c.err;
     }
     // The longest line allowed is read whole.
     EXPECT_EQ(run("#" + std::string(4095, ' ') + "\nset-int after 1\n").status, 0);
-    EXPECT_TRUE(e.store().hasInt("after"));
+    EXPECT_TRUE(eng::storeOf(e).hasInt("after"));
 
     std::ifstream zero("/dev/zero", std::ios::binary);
     ASSERT_TRUE(zero);
@@ -574,7 +574,7 @@ TEST_P(ScriptErrorTest, ExitsTwoWithTheLine) {
     Outcome r = run(std::string("load ") + kScene + "\n# comment\n" + GetParam().script + "\nset-int after 1\n");
     EXPECT_EQ(r.status, 2) << GetParam().script;
     EXPECT_EQ(r.err, std::string(GetParam().err) + "\n");
-    EXPECT_FALSE(e.store().hasInt("after")) << "the script went on after an error";
+    EXPECT_FALSE(eng::storeOf(e).hasInt("after")) << "the script went on after an error";
 }
 
 INSTANTIATE_TEST_SUITE_P(

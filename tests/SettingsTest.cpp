@@ -14,7 +14,7 @@
 #include "app/Session.h"
 #include "JiaoBen/XinXi.h"
 #include "platform/store/SaveCode.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Ui.h"
 #include "tests/ToastsOnScreen.h"
@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(shown("shezhimianban"));
     }
 
-    eng::Store& store() { return session_->engine().store(); }
+    eng::Store& store() { return eng::storeOf(session_->engine()); }
     eng::GameObject* find(const std::string& name) { return session_->engine().findIncludingHidden(name); }
     bool shown(const std::string& name) {
         eng::GameObject* o = find(name);

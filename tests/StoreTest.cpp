@@ -1,5 +1,5 @@
 // Tests of the persistent key-value store (platform/Store).
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -1076,23 +1076,23 @@ int errorCount(const Log& log) {
 TEST_F(StoreFileTest, EngineRetriesAFailedCommitEachFrameAndSaysItOnce) {
     {
         eng::Engine e;
-        e.setStore(openClean());
-        e.store().setInt("jin", 1);
+        eng::setStore(e, openClean());
+        eng::storeOf(e).setInt("jin", 1);
         e.runFrame(1 / 60.f);
-        ASSERT_EQ(e.store().commitError(), "");
+        ASSERT_EQ(eng::storeOf(e).commitError(), "");
 
         WriteLock other(path_);
         log_.clear();
-        e.store().setInt("jin", 2);
+        eng::storeOf(e).setInt("jin", 2);
         for (int i = 0; i < 120; ++i) e.runFrame(1 / 60.f);
-        EXPECT_NE(e.store().commitError(), "");
+        EXPECT_NE(eng::storeOf(e).commitError(), "");
         EXPECT_EQ(errorCount(log_), 1) << "said once, not every frame";
         EXPECT_TRUE(log_.contains("database is locked")) << "with the store's reason";
 
         other.release();
         e.runFrame(1 / 60.f);  // nothing new written: the retry alone saves it
-        EXPECT_EQ(e.store().commitError(), "");
-        EXPECT_FALSE(e.store().dirty());
+        EXPECT_EQ(eng::storeOf(e).commitError(), "");
+        EXPECT_FALSE(eng::storeOf(e).dirty());
     }
     auto s = openClean();
     ASSERT_NE(s, nullptr);
@@ -1186,16 +1186,16 @@ TEST_F(StoreFullDiskTest, SavingRecoversAsSoonAsSpaceReturns) {
 TEST_F(StoreFileTest, ADamagedSaveLosesAtMostTheTimeSinceTheLastBackupWhilePlaying) {
     {
         eng::Engine e;
-        e.setStore(openClean());
-        e.store().setInt("jin", 11111);
+        eng::setStore(e, openClean());
+        eng::storeOf(e).setInt("jin", 11111);
         e.runFrame(1 / 60.f);
-        e.setStore(nullptr);
-        e.setStore(openClean());  // a clean start: the backup holds 11111
-        ASSERT_GT(e.backupInterval, 60);
-        const int framesPerInterval = static_cast<int>(e.backupInterval * 60) + 1;
-        e.store().setInt("jin", 12345);
+        eng::setStore(e, nullptr);
+        eng::setStore(e, openClean());  // a clean start: the backup holds 11111
+        ASSERT_GT(eng::StorePart::of(e).backupInterval, 60);
+        const int framesPerInterval = static_cast<int>(eng::StorePart::of(e).backupInterval * 60) + 1;
+        eng::storeOf(e).setInt("jin", 12345);
         for (int i = 0; i < framesPerInterval; ++i) e.runFrame(1 / 60.f);
-        e.store().setInt("jin", 12400);  // after the last backup: lost
+        eng::storeOf(e).setInt("jin", 12400);  // after the last backup: lost
         e.runFrame(1 / 60.f);
     }
     EXPECT_FALSE(fs::exists(path_ + ".bak.tmp"));

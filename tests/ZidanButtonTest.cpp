@@ -18,34 +18,30 @@
 #include "scene/GameScene.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
 #include "JiaoBen/ZidanButton.h"
+#include "tests/GameFixture.h"
 #include "tests/ToastsOnScreen.h"
 
 namespace {
 
-class ManagerTest : public ::testing::Test {
+class ManagerTest : public game_test::GameFixture {
 protected:
     void SetUp() override {
-        scene::registerGameScene(e);
+        GameFixture::SetUp();
         load();
     }
 
     void load() {
-        ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
-        zb = ZidanButton::zidanbuttondanli();
-        ASSERT_NE(zb, nullptr);
+        ASSERT_NO_FATAL_FAILURE(GameFixture::load());
         sx = ShuaXin::shuaxindanli();
         fs = FaSheQi::fasheqidanli();
         ASSERT_NE(sx, nullptr);
         ASSERT_NE(fs, nullptr);
     }
 
-    void frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) e.runFrame(dt);
-    }
     // One frame long enough for exactly one of the manager's 0.1-second ticks.
     void tick() { e.runFrame(kTickFrame); }
     static constexpr float kTickFrame = 0.11f;
@@ -76,9 +72,7 @@ protected:
         return false;
     }
 
-    eng::Engine e;
     eng::UiEvents events{e};
-    ZidanButton* zb = nullptr;
     ShuaXin* sx = nullptr;
     FaSheQi* fs = nullptr;
 };
@@ -318,9 +312,9 @@ TEST_F(ManagerTest, TwoSecondSaveSurvivesAReload) {
 
     // Not yet two seconds: nothing of this is in the store.
     frames(60);
-    EXPECT_EQ(e.store().getInt("jin", -1), -1);
+    EXPECT_EQ(eng::storeOf(e).getInt("jin", -1), -1);
     frames(70);
-    eng::Store& st = e.store();
+    eng::Store& st = eng::storeOf(e);
     EXPECT_EQ(st.getInt("jin", -1), 1234);
     EXPECT_EQ(st.getInt("shuadihuafei", -1), 900);
     EXPECT_EQ(st.getInt("zisuhuafei", -1), 44);
@@ -351,8 +345,8 @@ TEST_F(ManagerTest, TwoSecondSaveSurvivesAReload) {
 // nothing else: the weapon, the stage and the player's level are saved by
 // their own handlers.
 TEST_F(ManagerTest, TwoSecondSaveWritesItsSeventeenKeysUnderTheirTypes) {
-    e.store().deleteAll();
-    e.store().commit();
+    eng::storeOf(e).deleteAll();
+    eng::storeOf(e).commit();
     load();
     zb->iszidongshengji = false;
     zb->time6 = -1;  // no supporter cooldown writing "time6"
@@ -377,7 +371,7 @@ TEST_F(ManagerTest, TwoSecondSaveWritesItsSeventeenKeysUnderTheirTypes) {
     p->playZongHp = 180;
     frames(125);  // a little over two seconds: one save
 
-    eng::Store& st = e.store();
+    eng::Store& st = eng::storeOf(e);
     const std::pair<const char*, int> ints[] = {
         {"jin", 321},          {"lvbaoshi", 654},       {"shuadihuafei", 888},    {"shanghaihuafei", 42},
         {"zisuhuafei", 99},    {"direndengji", 12},     {"playxixue", 6},         {"shadishu", 77},
@@ -412,9 +406,9 @@ TEST_F(ManagerTest, TwoSecondSaveWritesItsSeventeenKeysUnderTheirTypes) {
 }
 
 TEST_F(ManagerTest, PlayerLevelKeyAbsentMeansLevelZeroAndKeysWithCurrentDefaultsLoad) {
-    e.store().setInt("playdengji", 7);
-    e.store().setInt("isliaojipanduan", 2);
-    e.store().setFloat("time6", 30.5f);
+    eng::storeOf(e).setInt("playdengji", 7);
+    eng::storeOf(e).setInt("isliaojipanduan", 2);
+    eng::storeOf(e).setFloat("time6", 30.5f);
     load();
     EXPECT_EQ(zb->playDengji, 7);
     EXPECT_EQ(zb->isLiaojipanduan, 2);
@@ -423,11 +417,10 @@ TEST_F(ManagerTest, PlayerLevelKeyAbsentMeansLevelZeroAndKeysWithCurrentDefaults
 
 // The boss is optional: a scene without a "boss1" object leaves the
 // reference empty, one that carries it gives the manager its boss.
-TEST(ManagerStartUpTest, FindsTheBossOfTheSceneByItsName) {
-    eng::Engine e;
-    scene::registerGameScene(e);
-    ASSERT_TRUE(e.loadSceneNow(scene::kGameScene));
-    EXPECT_FALSE(ZidanButton::zidanbuttondanli()->bo1);
+using ManagerStartUpTest = game_test::GameFixture;
+TEST_F(ManagerStartUpTest, FindsTheBossOfTheSceneByItsName) {
+    ASSERT_NO_FATAL_FAILURE(load());
+    EXPECT_FALSE(zb->bo1);
 
     e.registerScene("YouXijiemian_boss", [](eng::Engine& en) {
         scene::buildHud(en);
@@ -439,7 +432,7 @@ TEST(ManagerStartUpTest, FindsTheBossOfTheSceneByItsName) {
     ASSERT_TRUE(e.loadSceneNow("YouXijiemian_boss"));
     eng::GameObject* boss = e.find("boss1");
     ASSERT_NE(boss, nullptr);
-    ZidanButton* zb = ZidanButton::zidanbuttondanli();
+    zb = ZidanButton::zidanbuttondanli();
     ASSERT_TRUE(zb->bo1);
     EXPECT_EQ(zb->bo1.get(), boss->getComponent<Boss1>());
 }
@@ -653,8 +646,8 @@ TEST_F(ManagerTest, SupporterCooldownRunsByTheFixedStepEvenWhilePaused) {
     e.runFrame(1.0f / 60);
     EXPECT_FLOAT_EQ(zb->time6, 1.0f - e.time().fixedDeltaTime);
     EXPECT_TRUE(zb->zichizuozhesuo->activeSelf());  // in the shop
-    e.store().commit();
-    EXPECT_FLOAT_EQ(e.store().getFloat("time6", -1), zb->time6);
+    eng::storeOf(e).commit();
+    EXPECT_FLOAT_EQ(eng::storeOf(e).getFloat("time6", -1), zb->time6);
     zb->time6 = 0.001f;
     e.runFrame(1.0f / 60);
     EXPECT_FALSE(zb->zichizuozhesuo->activeSelf());
@@ -719,7 +712,7 @@ TEST_F(ManagerTest, ZhuanIsReadBackFromTheStoreEveryFrame) {
     zb->zhuan = 4;
     e.runFrame(0);
     EXPECT_EQ(zb->zhuan, 0);
-    e.store().setInt("zhuan", 3);
+    eng::storeOf(e).setInt("zhuan", 3);
     e.runFrame(0);
     EXPECT_EQ(zb->zhuan, 3);
 }
@@ -746,8 +739,8 @@ TEST_F(ManagerTest, DamageUpgradeWorkedValues) {
         EXPECT_NEAR(zb->zidanshanghaiZhuanhuan, s.damage, 1e-4);
     }
     EXPECT_EQ(zb->jinbishu, 1000 - paid);
-    EXPECT_EQ(e.store().getInt("shanghaihuafei", -1), 24);
-    EXPECT_FLOAT_EQ(e.store().getFloat("shanghai", -1), zb->zidanshanghaiZhuanhuan);
+    EXPECT_EQ(eng::storeOf(e).getInt("shanghaihuafei", -1), 24);
+    EXPECT_FLOAT_EQ(eng::storeOf(e).getFloat("shanghai", -1), zb->zidanshanghaiZhuanhuan);
 }
 
 TEST_F(ManagerTest, DamageAtItsTopLevel) {
@@ -758,7 +751,7 @@ TEST_F(ManagerTest, DamageAtItsTopLevel) {
     EXPECT_EQ(zb->jinbishu, 1000);
     EXPECT_TRUE(zb->iszidongshengji);
     EXPECT_TRUE(toasts().empty());
-    EXPECT_FLOAT_EQ(e.store().getFloat("shanghai", -1), 1e9f);
+    EXPECT_FLOAT_EQ(eng::storeOf(e).getFloat("shanghai", -1), 1e9f);
 
     zb->zhengjia();
     EXPECT_FALSE(zb->iszidongshengji);
@@ -803,7 +796,7 @@ TEST_F(ManagerTest, FireRateUpgradeWorkedValuesAndPin) {
     zb->zidan03();
     EXPECT_NEAR(fs->fashejiange, 0.485f, 1e-6);
     EXPECT_EQ(fs->zisuhuafei, 12);
-    EXPECT_EQ(e.store().getInt("jin", -1), 0);
+    EXPECT_EQ(eng::storeOf(e).getInt("jin", -1), 0);
     zb->jinbishu = 999999999;
     zb->zidan03();
     EXPECT_NEAR(fs->fashejiange, 0.47045f, 1e-6);
@@ -960,8 +953,8 @@ TEST_F(ManagerTest, PurchasesSurviveARestartBeforeThePeriodicSave) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        e.store().deleteAll();
-        e.store().commit();
+        eng::storeOf(e).deleteAll();
+        eng::storeOf(e).commit();
         load();
         zb->iszidongshengji = false;
         zb->lvbaoshi = 15000;
@@ -1081,8 +1074,8 @@ TEST_F(ManagerTest, KillRewardExperienceAtTheBandEdges) {
         zb->isdirensiwang = true;
         zb->zengjiaziyuan();
         EXPECT_NEAR(zb->playJingyan, c.gain, 1e-6);
-        EXPECT_FLOAT_EQ(e.store().getFloat("playjingyan", -1), zb->playJingyan);
-        EXPECT_EQ(e.store().getInt("playdengji", -1), c.playerLevel);
+        EXPECT_FLOAT_EQ(eng::storeOf(e).getFloat("playjingyan", -1), zb->playJingyan);
+        EXPECT_EQ(eng::storeOf(e).getInt("playdengji", -1), c.playerLevel);
     }
 }
 
@@ -1142,7 +1135,7 @@ TEST_F(ManagerTest, WeaponEnhancementsCostGemsAndToast) {
         EXPECT_EQ(zb->*c.level, 1);
         EXPECT_EQ(zb->lvbaoshi, 0);
         EXPECT_TRUE(toasted(c.toast));
-        EXPECT_EQ(e.store().getInt(c.key, -1), 1);
+        EXPECT_EQ(eng::storeOf(e).getInt(c.key, -1), 1);
         EXPECT_EQ(zb->wuqi, 1);  // bought for a weapon not in use all the same
     }
 }
@@ -1352,7 +1345,7 @@ TEST_F(ManagerTest, ReCreationAndRebirthLocks) {
         SCOPED_TRACE(std::to_string(c.recreations) + " " + std::to_string(c.rebirths) + " " +
                      std::to_string(c.stage));
         load();
-        e.store().setInt("zhuan", c.stage);
+        eng::storeOf(e).setInt("zhuan", c.stage);
         zb->zhuanshengcishu = c.recreations;
         zb->zhuanshengcishu1 = c.rebirths;
         zb->zhuan = c.stage;
@@ -1492,8 +1485,8 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
     // The same start for both ways: enough to buy, every lock off, the
     // button's menu open, and choices that every handler changes.
     auto prepare = [&](const char* menu) {
-        e.store().deleteAll();
-        e.store().commit();
+        eng::storeOf(e).deleteAll();
+        eng::storeOf(e).commit();
         load();
         zb->iszidongshengji = false;
         zb->jinbishu = 100000;
@@ -1523,10 +1516,10 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
         if (Player* p = Player::player()) o << ' ' << p->playXixue << ' ' << p->playZongHp;
         for (const SkillRule& r : kSkillRules) o << ' ' << zb->*r.points;
         for (const std::string& t : toasts()) o << " | " << t;
-        e.store().commit();
+        eng::storeOf(e).commit();
         for (const char* key : {"jin", "shanghaihuafei", "zisuhuafei", "wuqi", "lvbaoshi", "isqianghua01",
                                 "isqianghua02", "isqianghua03", "isqianghua04", "isqianghua05", "isqianghua06"})
-            o << ' ' << key << '=' << e.store().getInt(key, -1);
+            o << ' ' << key << '=' << eng::storeOf(e).getInt(key, -1);
         return o.str();
     };
     for (const Pressed& p : pressed) {
@@ -1612,17 +1605,17 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
          }},
         {"lixianshibaibut", [](ZidanButton& z) { z.Lixianshibai1(); },
          [](const ZidanButton& z, eng::Engine& en) {
-             return !z.lixianshibai->activeSelf() && z.KaiShiBUT->activeSelf() && en.store().getInt("jin", -1) == 100;
+             return !z.lixianshibai->activeSelf() && z.KaiShiBUT->activeSelf() && eng::storeOf(en).getInt("jin", -1) == 100;
          }},
         {"tiaozhanboss1", [](ZidanButton&) {},
          [](const ZidanButton&, eng::Engine& en) { return en.find("boss1") != nullptr; }},
         {"silebut1", [](ZidanButton& z) { z.direndengji = 7; },
          [](const ZidanButton& z, eng::Engine& en) {
-             return z.direndengji == 0 && en.store().getInt("playhp", 0) == 1 && !z.isguaiwuzidongshengji;
+             return z.direndengji == 0 && eng::storeOf(en).getInt("playhp", 0) == 1 && !z.isguaiwuzidongshengji;
          }},
         {"Fuhuobut", [](ZidanButton& z) { z.direndengji = 7; },
          [](const ZidanButton& z, eng::Engine& en) {
-             return z.direndengji == 6 && en.store().getInt("playhp", 0) == 50;
+             return z.direndengji == 6 && eng::storeOf(en).getInt("playhp", 0) == 50;
          }},
         {"shangdianfanhuiBut", [](ZidanButton& z) { z.goumai->setActive(true); },
          [](const ZidanButton& z, eng::Engine&) { return !z.goumai->activeSelf(); }},

@@ -35,6 +35,7 @@ function(idle_web_programs lib main)
   set(common -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=2MB -sINITIAL_MEMORY=64MB -sWASM_BIGINT=1)
   add_executable(idleshooter_web ${main})
   target_link_libraries(idleshooter_web PRIVATE ${lib})
+  idle_layer(idleshooter_web)
   set_target_properties(idleshooter_web PROPERTIES OUTPUT_NAME idleshooter SUFFIX .js)
   target_link_options(idleshooter_web PRIVATE ${common} -sENVIRONMENT=web -sEXIT_RUNTIME=0
     -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,ENV,addRunDependency,removeRunDependency,ccall
@@ -43,6 +44,7 @@ function(idle_web_programs lib main)
 
   add_executable(idleshooter_headless ${main})
   target_link_libraries(idleshooter_headless PRIVATE ${lib})
+  idle_layer(idleshooter_headless)
   set_target_properties(idleshooter_headless PROPERTIES OUTPUT_NAME headless SUFFIX .js)
   target_link_options(idleshooter_headless PRIVATE ${common} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
     --pre-js=${CMAKE_SOURCE_DIR}/web/headless-pre.js)

@@ -59,6 +59,34 @@ public:
     virtual std::optional<std::string> customUser() const = 0;
 };
 
+// Yes-or-no answers, given once; no location, device identifiers or custom
+// user are ever handed over.
+struct PrivacyAnswers {
+    bool location = false;
+    bool phoneState = false;
+    bool wifiState = false;
+    bool writeExternalStorage = false;
+    bool readInstalledPackages = false;
+    bool androidId = false;
+};
+class FixedPrivacy final : public PrivacyController {
+public:
+    explicit FixedPrivacy(PrivacyAnswers a) : answers_(a) {}
+    bool canUseLocation() const override { return answers_.location; }
+    std::optional<Location> location() const override { return std::nullopt; }
+    bool canUsePhoneState() const override { return answers_.phoneState; }
+    std::string devImei() const override { return ""; }
+    bool canUseWifiState() const override { return answers_.wifiState; }
+    bool canWriteExternalStorage() const override { return answers_.writeExternalStorage; }
+    std::optional<std::string> devOaid() const override { return std::nullopt; }
+    bool canReadInstalledPackages() const override { return answers_.readInstalledPackages; }
+    bool canUseAndroidId() const override { return answers_.androidId; }
+    std::optional<std::string> customUser() const override { return std::nullopt; }
+
+private:
+    PrivacyAnswers answers_;
+};
+
 // One ad space request.
 struct AdRequest {
     int32_t spaceId = 0;

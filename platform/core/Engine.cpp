@@ -8,8 +8,6 @@
 #include <exception>
 
 #include "platform/core/Memory.h"
-#include "platform/physics/Physics.h"
-#include "platform/store/Store.h"
 
 namespace eng {
 
@@ -217,13 +215,12 @@ Engine::Engine() {
     }
     g_current = this;
     keepHeapMemory();
-    physics_ = std::make_unique<Physics>();
 }
 
 Engine::~Engine() {
     destroyAllNow();
-    commitStore();
-    physics_.reset();
+    partsFrameEnd();
+    while (!parts_.empty()) parts_.pop_back();
     g_current = nullptr;
 }
 
@@ -417,22 +414,13 @@ bool Engine::hasScene(std::string_view name) const {
     return false;
 }
 
-void Engine::loadScene(std::string name) {
+bool Engine::loadScene(std::string name) {
     if (!hasScene(name)) {
         log_.error("loadScene: no scene named " + name);
-        return;
+        return false;
     }
     pendingScene_ = std::move(name);
-}
-
-void Engine::loadSceneWithStoreHeld(std::string name) {
-    if (!hasScene(name)) {
-        log_.error("loadScene: no scene named " + name);
-        return;
-    }
-    pendingScene_ = std::move(name);
-    store().holdWrites(true);
-    storeHold_ = StoreHold::UntilBuilt;
+    return true;
 }
 
 bool Engine::refusedInFrame(const char* what) {
@@ -449,10 +437,7 @@ bool Engine::loadSceneNow(const std::string& name) {
     }
     pendingScene_.clear();
     buildScene(name);
-    if (storeHold_ != StoreHold::None) {
-        storeHold_ = StoreHold::None;
-        store().holdWrites(false);
-    }
+    for (auto& p : parts_) p->beforeStarts();
     flushStarts();
     return true;
 }
@@ -470,11 +455,12 @@ void Engine::buildScene(const std::string& name) {
         break;
     }
     runBuiltCreateHooks();
+    for (auto& p : parts_) p->sceneBuilt();
 }
 
 void Engine::destroyAllNow() {
     // A scene teardown: no contact-end events, but every destroyed hook runs.
-    physics_->reset();
+    for (auto& p : parts_) p->teardown();
     for (uint32_t slot : order_)
         if (GameObject* o = objects_[slot].obj.get(); o && !o->parent()) markDestroy(*o);
     tearingDown_ = true;
@@ -521,7 +507,7 @@ void Engine::fixedStep() {
         Component* c = updateList_[i].get();
         if (c && c->started_ && c->gameObject().activeInHierarchy()) c->onFixedUpdate();
     }
-    physics_->step(time_.fixedDeltaTime);
+    for (auto& p : parts_) p->fixedStep(time_.fixedDeltaTime);
     deliverContacts();
     time_.deltaTime = frameDelta;
     time_.inFixedStep = false;
@@ -548,11 +534,7 @@ void Engine::runFrame(float dt) {
     time_.unscaledTime += dt;
     clock_.advance(dt);
 
-    // The new scene's own start hooks may write again.
-    if (storeHold_ == StoreHold::UntilStarts) {
-        storeHold_ = StoreHold::None;
-        store().holdWrites(false);
-    }
+    for (auto& p : parts_) p->beforeStarts();
     flushStarts();
 
     // Fixed steps: whole steps of the accumulated scaled time, capped per frame.
@@ -586,9 +568,8 @@ void Engine::runFrame(float dt) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
         buildScene(name);
-        if (storeHold_ == StoreHold::UntilBuilt) storeHold_ = StoreHold::UntilStarts;
     }
-    commitStore();
+    partsFrameEnd();
 
     for (int b = 0; b < 3; ++b) input_.mousePressedThisFrame[b] = input_.mouseReleasedThisFrame[b] = false;
     ++time_.frameCount;
@@ -680,7 +661,7 @@ void Engine::flushDestroyed() {
             if (GameObject* o = r.get()) objs.push_back(o);
         if (objs.empty()) continue;
         if (!tearingDown_) {
-            physics_->objectsDestroyed(objs);
+            for (auto& p : parts_) p->objectsDestroyed(objs);
             deliverContacts();
         }
         for (GameObject* o : objs)
@@ -729,7 +710,7 @@ void Engine::pauseApp(bool paused) {
         Component* c = updateList_[i].get();
         if (c && c->created_ && c->gameObject().activeInHierarchy()) c->onPause(paused);
     }
-    commitStore();
+    partsFrameEnd();
 }
 
 void Engine::quit() {
@@ -739,59 +720,50 @@ void Engine::quit() {
         Component* c = updateList_[i].get();
         if (c && c->created_ && c->gameObject().activeInHierarchy()) c->onQuit();
     }
-    commitStore();
+    partsFrameEnd();
     quit_ = true;
 }
 
-Store& Engine::store() {
-    if (!store_) store_ = Store::inMemory();
-    return *store_;
-}
-
-void Engine::setStore(std::unique_ptr<Store> s) {
-    commitStore();
-    store_ = std::move(s);
-    lastBackup_ = time_.unscaledTime;  // the store backs itself up at open
-}
-
-void Engine::commitStore() {
-    if (!store_ || (store_->dirty() && !store_->commit())) return;
-    if (time_.unscaledTime - lastBackup_ < backupInterval) return;
-    lastBackup_ = time_.unscaledTime;
-    store_->backup();
+void Engine::partsFrameEnd() {
+    for (auto& p : parts_) p->frameEnd();
 }
 
 void Engine::deliverContacts() {
     using Kind = ContactEvent::Kind;
-    // The physics is done with the step: hooks may make, hide or destroy
+    // The parts are done with the step: hooks may make, hide or destroy
     // objects, and nothing they do changes the list being walked.
-    for (const ContactEvent& ev : physics_->takeEvents()) {
-        GameObject* oa = ev.a.get();
-        GameObject* ob = ev.b.get();
-        if (!oa || !ob) continue;
-        auto deliver = [&](GameObject& self, GameObject& other) {
-            // Index loop: a hook may add components to the object.
-            for (size_t i = 0; i < self.hooked_.size(); ++i) {
-                Component& c = *self.hooked_[i];
-                if (!c.created_) continue;
-                if (ev.trigger) {
-                    switch (ev.kind) {
-                        case Kind::Begin: c.onOverlapBegin(other); break;
-                        case Kind::Stay: c.onOverlapStay(other); break;
-                        case Kind::End: c.onOverlapEnd(other); break;
-                    }
-                } else {
-                    switch (ev.kind) {
-                        case Kind::Begin: c.onContactBegin(other); break;
-                        case Kind::Stay: c.onContactStay(other); break;
-                        case Kind::End: c.onContactEnd(other); break;
+    // Index loop: a hook may register a part (its first collider or store write).
+    for (size_t k = 0; k < parts_.size(); ++k) {
+        const std::vector<ContactEvent>* events = parts_[k]->takeContacts();
+        if (!events) continue;
+        for (const ContactEvent& ev : *events) {
+            GameObject* oa = ev.a.get();
+            GameObject* ob = ev.b.get();
+            if (!oa || !ob) continue;
+            auto deliver = [&](GameObject& self, GameObject& other) {
+                // Index loop: a hook may add components to the object.
+                for (size_t i = 0; i < self.hooked_.size(); ++i) {
+                    Component& c = *self.hooked_[i];
+                    if (!c.created_) continue;
+                    if (ev.trigger) {
+                        switch (ev.kind) {
+                            case Kind::Begin: c.onOverlapBegin(other); break;
+                            case Kind::Stay: c.onOverlapStay(other); break;
+                            case Kind::End: c.onOverlapEnd(other); break;
+                        }
+                    } else {
+                        switch (ev.kind) {
+                            case Kind::Begin: c.onContactBegin(other); break;
+                            case Kind::Stay: c.onContactStay(other); break;
+                            case Kind::End: c.onContactEnd(other); break;
+                        }
                     }
                 }
-            }
-        };
-        deliver(*oa, *ob);
-        // The first side's hooks cannot free the second (frees wait for the end of the frame).
-        deliver(*ob, *oa);
+            };
+            deliver(*oa, *ob);
+            // The first side's hooks cannot free the second (frees wait for the end of the frame).
+            deliver(*ob, *oa);
+        }
     }
 }
 

@@ -1,8 +1,9 @@
 // The engine core: scene objects, components and their lifecycle, templates,
 // destruction, finding, time, delayed calls by name and routines.
 //
-// Depends on: Math, Log, Random, Clock (and owns Physics and Store, declared
-// in their own headers). Offers: everything the game classes are written on.
+// Depends on: Math, Log, Random, Clock. Offers: everything the game classes
+// are written on. The physics and the store are parts of the frame that
+// register with an engine (FramePart below); the core knows neither.
 //
 // Rules every caller can rely on:
 // - One game thread. Only Engine::post may be called from another thread.
@@ -38,8 +39,6 @@ namespace eng {
 class Engine;
 class GameObject;
 class Component;
-class Physics;
-class Store;
 struct ClassInfo;
 
 // ---------------------------------------------------------------- handles
@@ -406,6 +405,46 @@ struct InputState {
     Vec2 mousePosition;
 };
 
+// ---------------------------------------------------------------- parts
+
+// What happened to one touching pair of objects in a step (or when one side
+// went): collected by a part (the physics), handed to both sides' contact or
+// overlap hooks by the engine.
+struct ContactEvent {
+    enum class Kind : uint8_t { Begin, Stay, End };
+    ObjectRef a, b;  // a was made before b
+    bool trigger = false;
+    Kind kind = Kind::Begin;
+};
+
+// A part of every frame that the core does not know (the physics, the store):
+// it registers with the engine once (addPart) and is called at fixed points of
+// each frame, parts in the order they registered. Parts run no game code; the
+// contact events they collect are delivered by the engine after they return.
+class FramePart {
+public:
+    virtual ~FramePart() = default;
+    // Before the frame's first start hooks (after posted work and the time),
+    // and in loadSceneNow before the new scene's start hooks.
+    virtual void beforeStarts() {}
+    // Each fixed step, after every onFixedUpdate of the step.
+    virtual void fixedStep(float dt) {}
+    // These objects are about to be destroyed, before their destroyed hooks
+    // (not in a teardown).
+    virtual void objectsDestroyed(const std::vector<GameObject*>& objs) {}
+    // Every object is about to go without any events (a scene change, clear,
+    // the engine's end).
+    virtual void teardown() {}
+    // A new scene is built and its created hooks have run.
+    virtual void sceneBuilt() {}
+    // The end of every frame, and after the pause and quit hooks and when the
+    // engine goes.
+    virtual void frameEnd() {}
+    // The contact events collected since the last call, oldest first, or
+    // null; the list stays as it is until the next call.
+    virtual const std::vector<ContactEvent>* takeContacts() { return nullptr; }
+};
+
 // ---------------------------------------------------------------- engine
 
 class Engine {
@@ -445,13 +484,9 @@ public:
     // Scenes
     void registerScene(std::string name, SceneBuild build);
     bool hasScene(std::string_view name) const;
-    // Takes effect at the end of the current frame.
-    void loadScene(std::string name);
-    // Like loadScene, and the store takes no writes from now until the new
-    // scene's start hooks are about to run (writes meanwhile are dropped),
-    // so the new scene reads the store exactly as it stands now. What is
-    // pending still commits at the end of the frame.
-    void loadSceneWithStoreHeld(std::string name);
+    // Takes effect at the end of the current frame. False (and logged) for
+    // an unknown name.
+    bool loadScene(std::string name);
     // Replaces the scene at once and starts it (between frames only; false
     // when refused or unknown).
     bool loadSceneNow(const std::string& name);
@@ -461,7 +496,8 @@ public:
     // Runs one frame of `dt` seconds of unscaled time (between frames only).
     void runFrame(float dt);
     void pauseApp(bool paused);
-    // Quit hooks, then the store's last commit. No frame may follow.
+    // Quit hooks, then the parts' frame end (the store's last commit). No
+    // frame may follow.
     void quit();
     bool quitting() const { return quit_; }
     // Every object destroyed now (destroyed hooks run), e.g. before shutdown
@@ -474,15 +510,14 @@ public:
     Log& log() { return log_; }
     Random& random() { return random_; }
     Clock& clock() { return clock_; }
-    Physics& physics() { return *physics_; }
-    // The key-value store; the engine commits it at the end of every frame
-    // (a failed commit is tried again the next frame, see Store::commitError)
-    // and has it back itself up after each `backupInterval` seconds of
-    // unscaled frame time.
-    Store& store();
-    bool hasStore() const { return store_ != nullptr; }
-    void setStore(std::unique_ptr<Store> s);
-    double backupInterval = 180;
+
+    // Parts of the frame (see FramePart). The engine owns them; they go, last
+    // registered first, when the engine does, after its objects.
+    template <class T>
+    T& addPart(std::unique_ptr<T> part);
+    // The registered part of class T, or nullptr.
+    template <class T>
+    T* findPart() const;
 
     // Hands work from any thread to the game thread; it runs at the start of
     // the next frame.
@@ -530,7 +565,7 @@ private:
     void sweepRoutines();
     void flushStarts();
     void fixedStep();
-    // Hands the physics' collected events to both sides' hooks.
+    // Hands the parts' collected contact events to both sides' hooks.
     void deliverContacts();
     // Logs and returns true when `what` is called from inside a frame.
     bool refusedInFrame(const char* what);
@@ -539,7 +574,7 @@ private:
     void markDestroy(GameObject& obj);
     void destroyAllNow();
     void buildScene(const std::string& name);
-    void commitStore();
+    void partsFrameEnd();
     static uint32_t nextGeneration();
     // The first frame a timer made now may count in: the next one.
     uint64_t nextTimerFrame() const;
@@ -549,9 +584,7 @@ private:
     Log log_;
     Random random_;
     Clock clock_;
-    std::unique_ptr<Physics> physics_;
-    std::unique_ptr<Store> store_;
-    double lastBackup_ = 0;  // unscaled time of the store's last backup
+    std::vector<std::unique_ptr<FramePart>> parts_;  // in registration order
 
     std::vector<ObjSlot> objects_;
     std::vector<uint32_t> freeObjects_;
@@ -573,9 +606,6 @@ private:
     std::vector<std::pair<std::string, SceneBuild>> scenes_;
     std::string sceneName_;
     std::string pendingScene_;
-    // Where a store hold of loadSceneWithStoreHeld stands.
-    enum class StoreHold { None, UntilBuilt, UntilStarts };
-    StoreHold storeHold_ = StoreHold::None;
     bool quit_ = false;
 
     std::mutex postMutex_;
@@ -648,6 +678,21 @@ T* GameObject::getComponentInChildren(bool includeHidden) const {
     if (includeHidden || activeInHierarchy())
         if (T* t = getComponent<T>()) return t;
     return findInChildren<T>(includeHidden);
+}
+
+template <class T>
+T& Engine::addPart(std::unique_ptr<T> part) {
+    static_assert(std::is_base_of_v<FramePart, T>);
+    T& ref = *part;
+    parts_.push_back(std::move(part));
+    return ref;
+}
+
+template <class T>
+T* Engine::findPart() const {
+    for (const auto& p : parts_)
+        if (auto* t = dynamic_cast<T*>(p.get())) return t;
+    return nullptr;
 }
 
 template <class F>

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/store/Store.h"
+#include "platform/store/StorePart.h"
 #include "platform/ui/UserFiles.h"
 
 // The page's side, in JavaScript; EM_JS functions live at global scope.
@@ -325,7 +325,7 @@ struct Page::Impl {
         if (hidden) {
             // What the store holds now reaches the browser's storage before the tab sleeps.
             setPaused(true);
-            if (engine->hasStore()) engine->store().commit();
+            if (eng::hasStore(*engine)) eng::storeOf(*engine).commit();
             pagePersist();
             emscripten_pause_main_loop();
         } else {

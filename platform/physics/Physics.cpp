@@ -688,11 +688,16 @@ struct Physics::Impl final : b2ContactListener {
 
 // ---------------------------------------------------------------- components
 
-void Collider2D::onCreate() { engine().physics().addCollider(*this); }
-void Collider2D::onDestroy() { engine().physics().removeCollider(*this); }
-void RigidBody2D::onCreate() { engine().physics().addBody(*this); }
+void Collider2D::onCreate() { Physics::of(engine()).addCollider(*this); }
+void Collider2D::onDestroy() { Physics::of(engine()).removeCollider(*this); }
+void RigidBody2D::onCreate() { Physics::of(engine()).addBody(*this); }
 
 // ---------------------------------------------------------------- physics
+
+Physics& Physics::of(Engine& engine) {
+    if (Physics* p = engine.findPart<Physics>()) return *p;
+    return engine.addPart(std::make_unique<Physics>());
+}
 
 Physics::Physics() : impl_(std::make_unique<Impl>()) {}
 Physics::~Physics() = default;

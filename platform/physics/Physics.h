@@ -5,14 +5,16 @@
 // are shapes of its own, tested after the step). During the step
 // it collects begin / stay (once per step for every touching pair) / end
 // events and calls no game code; the engine takes them and delivers them to
-// the hooks after the step has returned. A pair ends when either side is
+// the hooks after the step has returned. The physics is a part of the frame
+// (FramePart): made and registered with the engine by the first collider,
+// stepped after each fixed step's onFixedUpdate hooks. A pair ends when either side is
 // destroyed, hidden or loses its collider. A pair is "trigger" when either
 // collider is one.
 //
 // Every pair of colliders can touch, whatever their body kinds: the physics
 // chooses Box2D body types so that Box2D reports them.
 //
-// Depends on: Engine (objects, transforms). Offers: collider components,
+// Depends on: Engine (objects, transforms, frame parts). Offers: collider components,
 // stepping, the events of a step.
 #pragma once
 
@@ -59,20 +61,15 @@ public:
     Vec2 size{100, 100};  // world units, multiplied by the object's scale
 };
 
-// What happened to one touching pair in a step (or when one side went).
-struct ContactEvent {
-    enum class Kind : uint8_t { Begin, Stay, End };
-    ObjectRef a, b;  // a was made before b
-    bool trigger = false;
-    Kind kind = Kind::Begin;
-};
-
-class Physics {
+class Physics final : public FramePart {
 public:
     static constexpr float kUnitsPerMetre = 100.0f;
 
+    // The engine's physics, registered with it on first use.
+    static Physics& of(Engine& engine);
+
     Physics();
-    ~Physics();
+    ~Physics() override;
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
@@ -82,12 +79,17 @@ public:
     // The objects are about to be destroyed: their pairs end now (end events
     // collected, to be delivered while both sides still exist) and their
     // bodies go.
-    void objectsDestroyed(const std::vector<GameObject*>& objs);
+    void objectsDestroyed(const std::vector<GameObject*>& objs) override;
     // The events collected since the last call, oldest first. The list stays
     // as it is until the next call, so hooks may run while it is walked.
     const std::vector<ContactEvent>& takeEvents();
     // Forgets every body, pair and undelivered event (scene teardown).
     void reset();
+
+    // As a part of the frame.
+    void fixedStep(float dt) override { step(dt); }
+    void teardown() override { reset(); }
+    const std::vector<ContactEvent>* takeContacts() override { return &takeEvents(); }
 
     // Objects with a collider that the physics holds.
     size_t bodyCount() const;
