@@ -218,7 +218,10 @@ test('back after a while, the network check decides the offline reward: another 
     await new Promise((r) => setTimeout(r, 21000));
 
     ({ context, page, problems } = await open(dir));
-    await page.goto(site.url + '?probe=' + encodeURIComponent('http://127.0.0.1:9/'));
+    const dead = await serve(siteFolder());  // an address where nothing answers any more
+    const deadUrl = dead.url;
+    await dead.close();
+    await page.goto(site.url + '?probe=' + encodeURIComponent(deadUrl));
     await waitFor(async () => (await probe(page, 'lixianshibaibut'))?.x !== undefined, { what: 'the small reward without a network' });
     await context.close();
     assert.deepEqual(problems.filter((p) => !/ERR_CONNECTION_REFUSED|Failed to fetch/.test(p)), []);
