@@ -72,6 +72,15 @@ const std::array<Recipe, Shuliang>& recipes() {
 
 }  // namespace
 
+const char* mingcheng(int y) {
+    static const char* const names[Shuliang] = {
+        "kaihuo1", "kaihuo2", "kaihuo3", "kaihuo4", "kaihuo5", "kaihuo6", "jizhong", "jisha",
+        "baoshi", "jinbi", "goumai", "jujue", "shengji", "zaizao", "bossdengchang", "bosssiwang",
+        "siwang", "fuhuo", "tishi", "dakai", "guanbi", "guanggao",
+    };
+    return y >= 0 && y < Shuliang ? names[y] : "?";
+}
+
 const eng::Recipe& peifang(YinXiao y) { return recipes()[y >= 0 && y < Shuliang ? y : 0]; }
 
 void dingyi(eng::Audio& audio) {

@@ -35,6 +35,8 @@ enum YinXiao : int {
     Shuliang, // how many
 };
 
+// The effect's name in lower case ("jisha"), for the scenario driver.
+const char* mingcheng(int y);
 // Makes every effect's samples on `audio`.
 void dingyi(eng::Audio& audio);
 const eng::Recipe& peifang(YinXiao y);

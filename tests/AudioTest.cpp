@@ -118,7 +118,9 @@ TEST_F(AudioTest, NoMoreThanTheFrameLimitOfNewVoices) {
     for (int id = 10; id < 20; ++id) audio->define(id, beep(0.05f, 2));
     for (int id = 10; id < 20; ++id) Audio::play(id);
     frame();
-    EXPECT_EQ(static_cast<int>(log->started.size()), Audio::kFrameVoices);
+    ASSERT_EQ(static_cast<int>(log->started.size()), Audio::kFrameVoices);
+    EXPECT_EQ(log->started.front().id, 19) << "the higher numbers go first";
+    EXPECT_EQ(log->started.back().id, 20 - Audio::kFrameVoices);
 }
 
 TEST_F(AudioTest, VolumeScalesSilencesAndIsKept) {

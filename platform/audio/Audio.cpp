@@ -96,7 +96,8 @@ void Audio::endFrame(float dt) {
     held_ = held;
     const bool silent = volume_ == Volume::Off || away_ || !open_;
     int voices = 0;
-    for (size_t id = 0; id < effects_.size(); ++id) {
+    // Higher numbers first: the game numbers its rare, telling effects after its busy ones.
+    for (size_t id = effects_.size(); id-- > 0;) {
         Effect& e = effects_[id];
         const int asked = e.asked;
         e.asked = 0;

@@ -96,7 +96,9 @@ public:
     // Asks the installed instance for effect `id` this frame; nothing without one.
     static void play(int id);
 
-    // Makes the samples of effect `id` from `r` and hands them to the output.
+    // Makes the samples of effect `id` (0 to 255) from `r` and hands them to
+    // the output. When a frame asks for more effects than it starts, the
+    // higher numbers win: number the busy effects (firing, hits) low.
     void define(int id, const Recipe& r);
     void request(int id);
     // Requests of `id` so far this frame.
