@@ -120,8 +120,8 @@ void DiRen::DirenMofazhenkouxue() {
 }
 
 void DiRen::jiguangshadi() {
-    if (isJiguang) direnkouxue();
     if (ZidanButton* zb = ZidanButton::zidanbuttondanli(); zb && isJiguang && zb->wuqi != 3) yinxiao::kaihuo(zb->wuqi);
+    if (isJiguang) direnkouxue();
 }
 
 void DiRen::zengjiabaoshi() {

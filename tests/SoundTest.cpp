@@ -71,6 +71,41 @@ TEST_F(SoundTest, AStartedRunFiresHitsAndKills) {
     }
 }
 
+// Each weapon is heard by its own firing sound, and by no other weapon's.
+TEST(SoundWeapons, EachWeaponFiresItsOwnSound) {
+    const struct {
+        void (ZidanButton::*choose)();
+        YinXiao firing;
+    } weapons[] = {
+        {&ZidanButton::putongwuqi, Kaihuo1}, {&ZidanButton::jiguangwuqi, Kaihuo2},
+        {&ZidanButton::ziyanwuqi, Kaihuo3},  {&ZidanButton::baoliewuqibt, Kaihuo4},
+        {&ZidanButton::xuanfengbt, Kaihuo5}, {&ZidanButton::Shandian, Kaihuo6},
+    };
+    for (const auto& w : weapons) {
+        SCOPED_TRACE(mingcheng(w.firing));
+        auto log = std::make_shared<test::AudioLog>();
+        auto session = std::make_unique<app::Session>();
+        app::SessionOptions so;
+        so.seed = 1;
+        so.clock = app::kFixedClock;
+        so.net = net::Outcome::Success;
+        so.audioOutput = [log] { return std::make_unique<test::FakeOutput>(log); };
+        std::ostringstream err;
+        ASSERT_TRUE(session->open(so, err)) << err.str();
+        ASSERT_TRUE(session->loadGame(err)) << err.str();
+        session->run(2);
+        ZidanButton* zb = ZidanButton::zidanbuttondanli();
+        ASSERT_NE(zb, nullptr);
+        (zb->*w.choose)();
+        ASSERT_TRUE(session->pressStart(err)) << err.str();
+        session->run(12 * 60);
+        for (int f = Kaihuo1; f <= Kaihuo6; ++f) {
+            if (f == w.firing) EXPECT_GT(log->count(f), 3);
+            else EXPECT_EQ(log->count(f), 0) << mingcheng(f);
+        }
+    }
+}
+
 TEST_F(SoundTest, FiftyKillsInOneFramePlayOneLouderVoice) {
     press(app::kStartButton);
     session.run(1);
