@@ -13,9 +13,9 @@ constexpr int kMaxEffects = 256;
 float volumeGain(Volume v) {
     switch (v) {
         case Volume::Off: return 0.0f;
-        case Volume::Low: return 0.2f;
-        case Volume::Medium: return 0.4f;
-        case Volume::High: return 0.6f;
+        case Volume::Low: return 0.3f;
+        case Volume::Medium: return 0.6f;
+        case Volume::High: return 0.9f;
     }
     return 0.0f;
 }
