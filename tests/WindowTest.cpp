@@ -225,8 +225,9 @@ TEST_F(WindowTest, APlayedGameClosedByTheWindowManagerKeepsItsKillsAndLetterboxe
     EXPECT_GT(savedKills(), 0) << "the kills of the run are in the save";
 }
 
+// Also without any audio device: the game says so once and plays on.
 TEST_F(WindowTest, SigtermQuitsWithStatusZeroAndTheSaveCommitted) {
-    const Window w = startGame();
+    const Window w = startGame({"SDL_AUDIODRIVER=nosuchdriver"});
     ASSERT_NE(w, 0u);
     clickAt(w, scene::hud::kStartButton);
     std::this_thread::sleep_for(6s);
@@ -236,6 +237,10 @@ TEST_F(WindowTest, SigtermQuitsWithStatusZeroAndTheSaveCommitted) {
     game = -1;
     EXPECT_EQ(*status, 0) << slurp(dir / "game.log");
     EXPECT_GT(savedKills(), 0);
+    const std::string said = slurp(dir / "game.log");
+    const size_t noSound = said.find("no sound");
+    EXPECT_NE(noSound, std::string::npos) << said;
+    EXPECT_EQ(said.find("no sound", noSound + 1), std::string::npos) << "said once: " << said;
 }
 
 // The start button under the real mouse: lit while the mouse rests on it,
