@@ -5,6 +5,7 @@
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
 #include "JiaoBen/ShuaXinXX.h"
+#include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButton.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/StorePart.h"
@@ -57,6 +58,7 @@ void Boss1::jiguangshaboss() {
 }
 
 void Boss1::Die2() {
+    yinxiao::bofang(yinxiao::Bosssiwang);
     eng::Engine& e = engine();
     eng::Vec3 at = transform().position();
     e.destroy(gameObject());

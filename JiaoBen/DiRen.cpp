@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "JiaoBen/Direnkouxuetanchuang.h"
+#include "JiaoBen/YinXiao.h"
 #include "platform/core/Numbers.h"
 #include "JiaoBen/Player.h"
 #include "platform/store/StorePart.h"
@@ -71,6 +72,7 @@ void DiRen::onStart() {
 }
 
 void DiRen::showDamage(float amount) {
+    yinxiao::bofang(yinxiao::Jizhong);
     if (!kouxueliangwuti) return;
     engine().instantiate(kouxueliangwuti, transform().position());
     Direnkouxuetanchuang* popup = Direnkouxuetanchuang::Drenkouxuetanchuang();
@@ -118,6 +120,7 @@ void DiRen::DirenMofazhenkouxue() {
 }
 
 void DiRen::jiguangshadi() {
+    if (ZidanButton* zb = ZidanButton::zidanbuttondanli(); zb && isJiguang && zb->wuqi != 3) yinxiao::kaihuo(zb->wuqi);
     if (isJiguang) direnkouxue();
 }
 
@@ -131,6 +134,7 @@ void DiRen::zengjiabaoshi() {
     else if (a <= 30) k = 3, b = 6;
     else k = 4, b = 10;
     zb->lvbaoshi = eng::wrapAdd(zb->lvbaoshi, eng::wrapAdd(eng::wrapAdd(zb->ziyuanbeishu, zb->jinengbaoshi), k));
+    yinxiao::bofang(yinxiao::Baoshi);
     if (Player* p = Player::player()) p->playZongHp = eng::wrapAdd(p->playZongHp, eng::wrapAdd(a, b));
 }
 
@@ -153,6 +157,7 @@ void DiRen::Die() {
         zengjiabaoshi();
     }
     if (boom) engine().instantiate(boom, at);
+    yinxiao::bofang(yinxiao::Jisha);
     engine().destroy(gameObject());
 }
 

@@ -1,5 +1,6 @@
 #include "JiaoBen/FaSheQi.h"
 
+#include "JiaoBen/YinXiao.h"
 #include "platform/core/Numbers.h"
 #include "JiaoBen/Player.h"
 #include "platform/store/StorePart.h"
@@ -48,6 +49,7 @@ void FaSheQi::onUpdate() {
 void FaSheQi::fire(const eng::Template& what) {
     if (!what) return;
     engine().instantiate(what, transform().position(), transform().rotation());
+    if (ZidanButton* zb = ZidanButton::zidanbuttondanli()) yinxiao::kaihuo(zb->wuqi);
 }
 
 void FaSheQi::fireEvery(float interval, const eng::Template& what) {

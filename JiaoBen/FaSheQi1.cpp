@@ -1,6 +1,7 @@
 #include "JiaoBen/FaSheQi1.h"
 
 #include "JiaoBen/Player.h"
+#include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButton.h"
 
 float FaSheQi1::intervalForLevel(int32_t level) {
@@ -29,6 +30,7 @@ void FaSheQi1::fireEvery(float interval, const eng::Template& what) {
     if (a > interval) {
         a = 0;
         if (what) engine().instantiate(what, transform().position(), transform().rotation());
+        if (ZidanButton* zb = ZidanButton::zidanbuttondanli(); zb && what) yinxiao::kaihuo(zb->wuqi);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "JiaoBen/ShanDian1.h"
 #include "JiaoBen/ShanDian2.h"
 #include "JiaoBen/ShanDian3.h"
+#include "JiaoBen/YinXiao.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/StorePart.h"
 #include "JiaoBen/ZidanButton.h"
@@ -143,6 +144,7 @@ void Player::onUpdate() {
     // Zero hit points is still alive.
     if (playHp < 0) {
         isplaywudi = true;
+        if (!isdie) yinxiao::bofang(yinxiao::Siwang);
         isdie = true;
     }
 

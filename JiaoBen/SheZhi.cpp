@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "JiaoBen/YinXiao.h"
 #include "platform/store/SaveCode.h"
 #include "platform/store/StorePart.h"
 
@@ -39,7 +40,10 @@ std::string shownPath(const std::string& path) {
 
 }  // namespace
 
-void SheZhi::onCreate() { _shezhi = this; }
+void SheZhi::onCreate() {
+    _shezhi = this;
+    showVolume();
+}
 
 void SheZhi::tell(const std::string& text) {
     if (eng::Label* l = shezhitishitext.get()) l->setText(text);
@@ -47,14 +51,39 @@ void SheZhi::tell(const std::string& text) {
 
 void SheZhi::shezhiBT() {
     if (eng::GameObject* p = shezhimianban.get()) p->setActive(true);
+    yinxiao::bofang(yinxiao::Dakai);
     if (eng::GameObject* c = xinyouxiqueren.get()) c->setActive(false);
     // Without a clipboard (no window) its button is locked.
     if (eng::GameObject* l = jianqiebansuo.get()) l->setActive(!host || !host->clipboard);
     tell("");
+    showVolume();
 }
+
+// The level lives in the installed sound (kept outside the save), so a new
+// game or an import keeps it.
+void SheZhi::setVolume(int level) {
+    eng::Audio* a = eng::Audio::current();
+    if (!a) return;
+    a->setVolume(static_cast<eng::Volume>(level));
+    showVolume();
+    yinxiao::bofang(yinxiao::Goumai);  // heard at the new level
+}
+
+void SheZhi::showVolume() {
+    const eng::Audio* a = eng::Audio::current();
+    const int chosen = static_cast<int>(a ? a->volume() : eng::kDefaultVolume);
+    for (int i = 0; i < 4; ++i)
+        if (eng::Button* b = yinxiaoanniu[i].get()) b->color = i == chosen ? xuanzhongse : weixuanse;
+}
+
+void SheZhi::yinxiaoguan() { setVolume(0); }
+void SheZhi::yinxiaodi() { setVolume(1); }
+void SheZhi::yinxiaozhong() { setVolume(2); }
+void SheZhi::yinxiaogao() { setVolume(3); }
 
 void SheZhi::shezhifanhui() {
     if (eng::GameObject* p = shezhimianban.get()) p->setActive(false);
+    yinxiao::bofang(yinxiao::Guanbi);
 }
 
 void SheZhi::daochu() {
@@ -183,6 +212,10 @@ const eng::ClassInfo& SheZhi::classInfo() const {
                       {"xinyouxi", &SheZhi::xinyouxi},
                       {"querenxinyouxi", &SheZhi::querenxinyouxi},
                       {"quxiaoxinyouxi", &SheZhi::quxiaoxinyouxi},
+                      {"yinxiaoguan", &SheZhi::yinxiaoguan},
+                      {"yinxiaodi", &SheZhi::yinxiaodi},
+                      {"yinxiaozhong", &SheZhi::yinxiaozhong},
+                      {"yinxiaogao", &SheZhi::yinxiaogao},
                   });
     return info;
 }

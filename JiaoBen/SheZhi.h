@@ -34,6 +34,9 @@ public:
     eng::ObjectRef xinyouxiqueren;     // the new-game confirmation, over the panel
     eng::ObjectRef jianqiebansuo;      // the lock over the clipboard import, shown without a clipboard
     eng::Ref<eng::Label> shezhitishitext;  // what the last action did
+    // The effects' volume: off, low, medium, high; the chosen one in xuanzhongse.
+    eng::Ref<eng::Button> yinxiaoanniu[4];
+    eng::Color xuanzhongse, weixuanse;
 
     void shezhiBT();           // opens the panel
     void shezhifanhui();       // closes it
@@ -43,12 +46,18 @@ public:
     void xinyouxi();         // asks for the confirmation
     void querenxinyouxi();     // confirmed: a new game
     void quxiaoxinyouxi();     // not now
+    void yinxiaoguan();        // effects off
+    void yinxiaodi();          // low
+    void yinxiaozhong();       // medium
+    void yinxiaogao();         // high
 
     void onCreate() override;
     const eng::ClassInfo& classInfo() const override;
 
 private:
     void tell(const std::string& text);
+    void setVolume(int level);
+    void showVolume();
     void importCode(const std::string& code);
     // Loads the game again on the save as it stands now: nothing of the old
     // game's last frame writes over it.

@@ -1,5 +1,6 @@
 #include "JiaoBen/ShuaXinXX.h"
 
+#include "JiaoBen/YinXiao.h"
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
 
@@ -13,6 +14,7 @@ void ShuaXinXX::onStart() {
 }
 
 void ShuaXinXX::tanchuang(const std::string& text) {
+    yinxiao::bofang(yinxiao::Tishi);
     if (XinXi* x = xi.get(); x && x->tex) x->tex->setText(text);
     if (!xinxx) return;
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "JiaoBen/ZidanButton.h"
+#include "JiaoBen/YinXiao.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ void ZidanButton::PlayRewardVideoAd() {
 }
 
 void ZidanButton::payVideoReward() {
+    yinxiao::bofang(yinxiao::Jinbi);
     // Every row is tested, as no reward handler changes the kind.
     for (const auto& [kind, handler] : kVideoRewards)
         if (shipinPanduan == kind) (this->*handler)();

@@ -6,6 +6,7 @@
 
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
+#include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/StorePart.h"
@@ -29,6 +30,7 @@ void ZidanButton::tiaozhanboss1() {
     if (ShuaXin* s = ShuaXin::shuaxindanli()) s->isBoss = false;
     // No guard: every press calls one more boss.
     if (boss1) engine().instantiate(boss1, {0, 0, 0});
+    if (boss1) yinxiao::bofang(yinxiao::Bossdengchang);
     shangdianfanhuiBut();
 }
 
@@ -58,6 +60,7 @@ void ZidanButton::silebut1() {
 }
 
 void ZidanButton::Fuhuobut() {
+    yinxiao::bofang(yinxiao::Fuhuo);
     Player* p = Player::player();
     if (p) p->playHp = kHitPointsUntilReload;
     isguaiwuzidongshengji = false;

@@ -8,6 +8,7 @@
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
 #include "JiaoBen/ShuaXinXX.h"
+#include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/draw/Drawables.h"
@@ -253,6 +254,7 @@ void ZidanButton::levelUpPlayer() {
     if (playJingyan >= 1) {
         playJingyan -= 1;
         playDengji = eng::wrapAdd(playDengji, 1);
+        yinxiao::bofang(yinxiao::Shengji);
         engine().log().info("等级" + num(playDengji));
     }
 }

@@ -4,6 +4,7 @@
 #include "JiaoBen/ZidanButton.h"
 
 #include "JiaoBen/LiXian.h"
+#include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/StorePart.h"
@@ -36,6 +37,7 @@ bool ZidanButton::collectOffline(const eng::ObjectRef& window, LixianJiangli (*r
     lvbaoshi = eng::wrapAdd(lvbaoshi, j.baoshi);
     st.setInt("lvbaoshi", lvbaoshi);
     w->setActive(false);
+    yinxiao::bofang(yinxiao::Jinbi);
     return true;
 }
 

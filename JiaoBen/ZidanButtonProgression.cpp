@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "JiaoBen/Player.h"
+#include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/StorePart.h"
@@ -17,9 +18,13 @@ using namespace zidanbutton_detail;
 void ZidanButton::Jineng() {
     shangdianfanhuiBut();
     show(jinengmianbanwuti, true);
+    yinxiao::bofang(yinxiao::Dakai);
 }
 
-void ZidanButton::JinengFanhui() { show(jinengmianbanwuti, false); }
+void ZidanButton::JinengFanhui() {
+    show(jinengmianbanwuti, false);
+    yinxiao::bofang(yinxiao::Guanbi);
+}
 
 // Free points are tested first: with none left even a full skill says so.
 void ZidanButton::addSkillPoint(void (ZidanButton::*add)()) {
@@ -84,6 +89,7 @@ void ZidanButton::zhuanshengBT() {
             lvbaoshi = eng::wrapSub(lvbaoshi, 100 * k);
             st.setInt("lvbaoshi", lvbaoshi);
             zhuanshengcishu = eng::wrapAdd(zhuanshengcishu, 1);
+            yinxiao::bofang(yinxiao::Zaizao);
             st.setInt("zhuanshengcishu", zhuanshengcishu);
             zhuanshengguaiwu = 30 * k;
             st.setInt("zhuanshengguaiwu", zhuanshengguaiwu);
@@ -103,6 +109,7 @@ void ZidanButton::zhuanshengBT() {
         lvbaoshi = eng::wrapSub(lvbaoshi, gems);
         st.setInt("lvbaoshi", lvbaoshi);
         zhuanshengcishu = b;
+        yinxiao::bofang(yinxiao::Zaizao);
         st.setInt("zhuanshengcishu", zhuanshengcishu);
         st.setInt("zhuanshengguaiwu", zhuanshengguaiwu);
         st.setInt("jin", jinbishu);
@@ -230,6 +237,7 @@ void ZidanButton::Zhenshang2000bt() {
 // the new scene reads exactly these keys and every other value is a new
 // game's.
 void ZidanButton::LunHui() {
+    yinxiao::bofang(yinxiao::Zaizao);
     eng::Store& st = eng::storeOf(engine());
     st.deleteAll();
     st.setFloat("playjingyan", playJingyan);

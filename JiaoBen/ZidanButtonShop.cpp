@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "JiaoBen/Player.h"
+#include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/StorePart.h"
@@ -20,6 +21,7 @@ using namespace zidanbutton_detail;
 void ZidanButton::shangdianbut() {
     shangdianfanhuiBut();
     show(goumai, true);
+    yinxiao::bofang(yinxiao::Dakai);
     engine().time().timeScale = 0;
 }
 

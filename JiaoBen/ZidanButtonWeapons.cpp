@@ -8,6 +8,7 @@
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
 #include "JiaoBen/ShuaXinXX.h"
+#include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/StorePart.h"
@@ -16,9 +17,9 @@ using namespace zidanbutton_detail;
 
 // ---------------------------------------------------------------- weapons
 
-void ZidanButton::wuqixuanz() { anniu = 1; }
-void ZidanButton::gezhongshengji() { anniu = 2; }
-void ZidanButton::wuqifanhui() { anniu = 3; }
+void ZidanButton::wuqixuanz() { anniu = 1, yinxiao::bofang(yinxiao::Dakai); }
+void ZidanButton::gezhongshengji() { anniu = 2, yinxiao::bofang(yinxiao::Dakai); }
+void ZidanButton::wuqifanhui() { anniu = 3, yinxiao::bofang(yinxiao::Guanbi); }
 
 void ZidanButton::chooseWeapon(int32_t w) {
     wuqi = w;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "JiaoBen/YinXiao.h"
 #include "platform/ui/Ui.h"
 #include "scene/UiKit.h"
 
@@ -76,6 +77,7 @@ GameObject& fullCard(eng::Engine& e, const char* name, const std::string& title,
 void showVideo(eng::Engine& e, const ads::SimulatedAds::Screen& s) {
     GameObject* card = e.findIncludingHidden(kAdvertCard);
     if (!card) {
+        yinxiao::bofang(yinxiao::Guanggao);  // the card's own chime, heard through the hold
         card = &fullCard(e, kAdvertCard, "模拟激励视频", "测试用的广告网络，不播放真实广告");
         GameObject* f = card->child(std::string(kAdvertCard) + "_face");
         text(e, *f, kAdvertCountdown, {0.5f, 0.5f}, {0, -40}, {800, 200}, "", 96, kBadge, true);

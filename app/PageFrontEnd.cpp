@@ -49,6 +49,7 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     so.probeUrl = opt.probeUrl;
     so.adsMode = ads::SimulatedAds::Mode::Manual;
     so.playerAdSettings = false;
+    so.playerAudio = true;  // WebAudio, the volume in localStorage
     if (!session.open(so, err) || !session.loadScene(opt.scene.value_or(""), err)) return kExitError;
     if (!page.renderer().ok()) err << kAppName << ": drawing without text: " << page.renderer().error() << '\n';
     static eng::UiEvents ui(session.engine());

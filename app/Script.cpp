@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <limits>
@@ -17,6 +18,8 @@
 #include "platform/store/StorePart.h"
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
+#include "JiaoBen/YinXiao.h"
+#include "platform/audio/Audio.h"
 
 namespace app {
 
@@ -547,6 +550,18 @@ struct Script::Impl {
         o = eng::formatGeneral(e.time().timeScale);
         return true;
     }
+    // The effects started since the last `sounds`, each once, in the order they first started.
+    bool qSounds(const Args&, std::string& o) {
+        std::vector<std::string> names;
+        if (eng::Audio* a = eng::Audio::current())
+            for (const eng::Audio::Started& s : a->takeStarted()) {
+                const std::string n = yinxiao::mingcheng(s.id);
+                if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+            }
+        for (const std::string& n : names) o += (o.empty() ? "" : " ") + n;
+        if (o.empty()) o = "(none)";
+        return true;
+    }
     bool qLog(const Args&, std::string& o) {
         std::string r;
         for (const eng::Log::Line& l : e.log().take()) {
@@ -595,6 +610,7 @@ const std::vector<Script::Impl::Command>& Script::Impl::commands() {
         {"scale", true, 1, 2, "scale NAME [x|y]", &I::qScale},
         {"timescale", true, 0, 0, "timescale", &I::qTimescale},
         {"log", true, 0, 0, "log", &I::qLog},
+        {"sounds", true, 0, 0, "sounds", &I::qSounds},
     };
     return all;
 }

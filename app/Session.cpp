@@ -19,6 +19,9 @@
 #include "app/AdvertCard.h"
 #include "app/LogOutput.h"
 #include "platform/ads/AdSettings.h"
+#include "JiaoBen/YinXiao.h"
+#include "platform/audio/DeviceAudio.h"
+#include "platform/store/Store.h"
 #include "platform/store/StorePart.h"
 #include "platform/ui/Ui.h"
 #include "scene/GameScene.h"
@@ -116,6 +119,7 @@ int64_t runFrames(eng::Engine& e, int64_t n, float dt, const FrameHook& after) {
     int64_t done = 0;
     while (done < n && !e.quitting()) {
         e.runFrame(dt);
+        if (eng::Audio* a = eng::Audio::current()) a->endFrame(dt);
         ++done;
         if (after) after(done);
     }
@@ -178,6 +182,11 @@ bool Session::open(const SessionOptions& opt, std::ostream& err) {
     } else {
         ads_->settings = ads::developmentSettings();
     }
+    if (opt.playerAudio)
+        audio_ = std::make_unique<eng::Audio>(engine_, eng::makeDeviceOutput(), eng::makePlayerVolumeStore(kAppName));
+    else
+        audio_ = std::make_unique<eng::Audio>(engine_, opt.audioOutput ? opt.audioOutput() : nullptr);
+    yinxiao::dingyi(*audio_);
     SheZhiHost host;
     host.clipboard = opt.clipboard;
     host.files = opt.files;

@@ -17,6 +17,7 @@
 
 #include "app/App.h"
 #include "platform/ads/SimulatedAds.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/UserFiles.h"
@@ -69,13 +70,18 @@ struct SessionOptions {
     // The publisher's advertising settings from the player's config folder
     // and environment; otherwise the built-in development settings.
     bool playerAdSettings = false;
+    // The player's sound device and volume (kept outside the save). Otherwise
+    // the output `audioOutput` makes (none: one that opens nothing) and a
+    // volume kept in memory.
+    bool playerAudio = false;
+    std::function<std::unique_ptr<eng::AudioOutput>()> audioOutput;
 };
 
 // Called after each frame with the number of frames run so far.
 using FrameHook = std::function<void(int64_t framesDone)>;
 
 // Runs up to `n` frames of `dt`, fewer once the engine is quitting; returns
-// the frames run.
+// the frames run. The installed sound starts each frame's effects after it.
 int64_t runFrames(eng::Engine& e, int64_t n, float dt, const FrameHook& after = {});
 
 class Session {
@@ -99,6 +105,8 @@ public:
     net::FixedWeb* fixedWeb() { return fixedWeb_; }
     // Our advertising network, drawn over the game as advert cards.
     ads::SimulatedAds* ads() { return ads_.get(); }
+    // The sound effects (installed as eng::Audio::current()).
+    eng::Audio* audio() { return audio_.get(); }
 
     // Loads the game scene now; false with a message when this build has none.
     bool loadGame(std::ostream& err);
@@ -128,6 +136,7 @@ private:
     std::unique_ptr<net::Web> web_;  // goes before the engine it posts to
     net::FixedWeb* fixedWeb_ = nullptr;
     std::unique_ptr<ads::SimulatedAds> ads_;  // goes before the engine too
+    std::unique_ptr<eng::Audio> audio_;       // and so does the sound
 };
 
 }  // namespace app

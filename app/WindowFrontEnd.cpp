@@ -20,6 +20,9 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     eng::WindowOptions wo;
     wo.title = kAppName;
     if (opt.fontPath) wo.fontPath = *opt.fontPath;
+    wo.onAway = [](bool away) {
+        if (eng::Audio* a = eng::Audio::current()) a->setAway(away);
+    };
     // Made before the session, so the clipboard it lends outlives the game.
     eng::Window window(wo);
     SessionOptions so = sessionOptions(opt);
@@ -32,6 +35,7 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     // unless a developer asks for the built-in ones.
     so.adsMode = ads::SimulatedAds::Mode::Manual;
     so.playerAdSettings = !opt.devAds;
+    so.playerAudio = true;
     Session session;
     if (!session.open(so, err) || !session.loadScene(opt.scene.value_or(""), err)) return kExitError;
     eng::Engine& e = session.engine();

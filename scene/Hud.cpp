@@ -21,6 +21,7 @@
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
 #include "JiaoBen/XinXi.h"
+#include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButton.h"
 
 namespace scene {
@@ -32,7 +33,7 @@ using namespace scene::hud;
 using namespace scene::ui;
 
 // A handler of the manager bound as the scene's own listener. A click that
-// spends flashes its card.
+// spends flashes its card and sounds a purchase; one that only told a toast, a refusal.
 void bind(const ButtonNode& b, ZidanButton& zb, void (ZidanButton::*handler)()) {
     Ref<ZidanButton> target(&zb);
     ObjectRef card(b.node.obj);
@@ -40,8 +41,12 @@ void bind(const ButtonNode& b, ZidanButton& zb, void (ZidanButton::*handler)()) 
         ZidanButton* m = target.get();
         if (!m) return;
         const Purse before = Purse::of(*m);
+        const int toasts = yinxiao::tishiShu();
         (m->*handler)();
-        if (HudCues* cues = HudCues::find(m->engine()); cues && card && Purse::of(*m).spentSince(before))
+        const bool spent = Purse::of(*m).spentSince(before);
+        if (spent) yinxiao::bofang(yinxiao::Goumai);
+        else if (yinxiao::tishiShu() > toasts) yinxiao::bofang(yinxiao::Jujue);  // it only said why not
+        if (HudCues* cues = HudCues::find(m->engine()); cues && card && spent)
             cues->flash(*card.get());
     });
 }
@@ -558,6 +563,19 @@ void buildSettings(Engine& e, const Node& canvas, const Node& layer) {
                                  rows[i].caption, kFontTitle);
         bindTo(b, sz, rows[i].handler);
     }
+    label(e, w, "yinxiao_text", kSettingsVolumeCaption, "音效", kFontTitle, kText, TextAlign::Center, true);
+    const char* levels[4] = {"关", "低", "中", "高"};
+    void (SheZhi::*setLevel[4])() = {&SheZhi::yinxiaoguan, &SheZhi::yinxiaodi, &SheZhi::yinxiaozhong,
+                                     &SheZhi::yinxiaogao};
+    for (int i = 0; i < 4; ++i) {
+        ButtonNode b = captioned(e, w, std::string("yinxiao") + std::to_string(i),
+                                 at(kSettingsVolumeX[i], kSettingsVolumeY, kSettingsVolumeButton), kGrey, levels[i],
+                                 kFontTitle);
+        bindTo(b, sz, setLevel[i]);
+        sz.yinxiaoanniu[i] = b.button;
+    }
+    sz.xuanzhongse = kBlue;
+    sz.weixuanse = kGrey;
     sz.jianqiebansuo = lock(e, w, "jianqiebansuo", at(kSettingsRowX, kSettingsRowY[2], kSettingsRow),
                             "从剪贴板导入\n只在游戏窗口中可用", kFontSmall).obj;
     sz.shezhitishitext = label(e, w, "shezhitishitext", kSettingsMessage, "", kFontTiny, kToastText);

@@ -307,12 +307,17 @@ inline constexpr float kFontDeathHint = 30;
 // The button sits in the free stretch between the boss and multiplier buttons.
 inline constexpr Rect kSettingsButton{615, 1500, 130, 105};
 inline constexpr Color kBackdrop = Color::rgb(0, 0, 0, 170);  // under a panel: the HUD dimmed and blocked
-inline constexpr Rect kSettingsWindow{140, 560, 800, 1000};
+inline constexpr Rect kSettingsWindow{140, 480, 800, 1080};
 inline constexpr float kSettingsRowX = 240;
 inline constexpr Vec2 kSettingsRow{600, 110};
-inline constexpr float kSettingsRowY[4] = {1335, 1200, 1065, 930};  // export, file, clipboard, new game
-inline constexpr Rect kSettingsMessage{170, 745, 740, 170};
-inline constexpr Rect kSettingsBack{390, 600, 300, 120};
+inline constexpr float kSettingsRowY[4] = {1200, 1065, 930, 795};  // export, file, clipboard, new game
+// The effects' volume on the top row: a caption and four levels (off, low, medium, high).
+inline constexpr Rect kSettingsVolumeCaption{240, 1335, 120, 110};
+inline constexpr float kSettingsVolumeX[4] = {370, 490, 610, 730};
+inline constexpr float kSettingsVolumeY = 1335;
+inline constexpr Vec2 kSettingsVolumeButton{110, 110};
+inline constexpr Rect kSettingsMessage{170, 640, 740, 145};
+inline constexpr Rect kSettingsBack{390, 510, 300, 120};
 inline constexpr Rect kConfirmWindow{190, 800, 700, 430};
 inline constexpr Rect kConfirmText{220, 1010, 640, 130};
 inline constexpr Vec2 kConfirmButton{280, 130};

@@ -135,12 +135,14 @@ protected:
     }
 
     // Starts the game on its own save and waits for its window.
-    Window startGame() {
+    // `sound`: SDL's audio driver settings (default: a device that plays nothing).
+    Window startGame(std::vector<std::string> sound = {"SDL_AUDIODRIVER=dummy"}) {
         // Under the sanitizers the leak check runs here too: the sanitizer
         // build leaves out what the system's libraries keep (app/main.cpp).
-        game = spawn({IDLE_BINARY, "--save", (dir / "save.db").string()},
-                     {"DISPLAY=" + display, "XDG_DATA_HOME=" + (dir / "data").string(), "SDL_AUDIODRIVER=dummy"},
-                     dir / "game.log");
+        std::vector<std::string> env = {"DISPLAY=" + display, "XDG_DATA_HOME=" + (dir / "data").string(),
+                                        "XDG_CONFIG_HOME=" + (dir / "config").string()};
+        env.insert(env.end(), sound.begin(), sound.end());
+        game = spawn({IDLE_BINARY, "--save", (dir / "save.db").string()}, env, dir / "game.log");
         for (int i = 0; i < 200; ++i) {
             const std::string id = run("xdotool search --name '^idleshooter$'");
             if (!id.empty()) {
@@ -223,8 +225,9 @@ TEST_F(WindowTest, APlayedGameClosedByTheWindowManagerKeepsItsKillsAndLetterboxe
     EXPECT_GT(savedKills(), 0) << "the kills of the run are in the save";
 }
 
+// Also without any audio device: the game says so once and plays on.
 TEST_F(WindowTest, SigtermQuitsWithStatusZeroAndTheSaveCommitted) {
-    const Window w = startGame();
+    const Window w = startGame({"SDL_AUDIODRIVER=nosuchdriver"});
     ASSERT_NE(w, 0u);
     clickAt(w, scene::hud::kStartButton);
     std::this_thread::sleep_for(6s);
@@ -234,6 +237,10 @@ TEST_F(WindowTest, SigtermQuitsWithStatusZeroAndTheSaveCommitted) {
     game = -1;
     EXPECT_EQ(*status, 0) << slurp(dir / "game.log");
     EXPECT_GT(savedKills(), 0);
+    const std::string said = slurp(dir / "game.log");
+    const size_t noSound = said.find("no sound");
+    EXPECT_NE(noSound, std::string::npos) << said;
+    EXPECT_EQ(said.find("no sound", noSound + 1), std::string::npos) << "said once: " << said;
 }
 
 // The start button under the real mouse: lit while the mouse rests on it,
@@ -271,4 +278,75 @@ TEST_F(WindowTest, AMouseHeldOnTheStartButtonShowsItPressed) {
     ASSERT_TRUE(status);
     game = -1;
     EXPECT_EQ(*status, 0) << slurp(dir / "game.log");
+}
+
+// The window's sound through SDL's disk driver, which writes the mix to a
+// file as it plays (16-bit samples): a started run is heard; with effects off
+// in the sound settings the file is silent; when the window loses the focus
+// the sound goes quiet.
+namespace {
+int loudest(const std::string& pcm, size_t from, size_t to) {
+    int peak = 0;
+    for (size_t i = from * 2; i + 1 < pcm.size() && i < to * 2; i += 2) {
+        const int16_t v = static_cast<int16_t>(uint16_t(uint8_t(pcm[i])) | uint16_t(uint8_t(pcm[i + 1])) << 8);
+        peak = std::max(peak, std::abs(int(v)));
+    }
+    return peak;
+}
+}  // namespace
+
+TEST_F(WindowTest, AStartedRunIsHeardUnlessEffectsAreOff) {
+    for (const bool off : {false, true}) {
+        SCOPED_TRACE(off ? "effects off" : "effects on");
+        const fs::path pcm = dir / (off ? "off.raw" : "on.raw");
+        if (off) {
+            fs::create_directories(dir / "config" / "idleshooter");
+            std::ofstream(dir / "config" / "idleshooter" / "sound.conf") << "effects = off\n";
+        }
+        const Window w = startGame({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + pcm.string()});
+        ASSERT_NE(w, 0u);
+        clickAt(w, scene::hud::kStartButton);
+        std::this_thread::sleep_for(7s);  // the first enemies come and are shot
+        ::kill(game, SIGTERM);
+        const std::optional<int> status = waitFor(game, 15s);
+        ASSERT_TRUE(status);
+        game = -1;
+        EXPECT_EQ(*status, 0) << slurp(dir / "game.log");
+        EXPECT_EQ(slurp(dir / "game.log").find("no sound"), std::string::npos) << slurp(dir / "game.log");
+        const std::string samples = slurp(pcm);
+        ASSERT_GT(samples.size(), 22050u) << "the device wrote a second of sound at least";
+        if (off)
+            EXPECT_EQ(loudest(samples, 0, samples.size() / 2), 0);
+        else
+            EXPECT_GT(loudest(samples, 0, samples.size() / 2), 2000);
+        fs::remove(pcm);
+    }
+}
+
+TEST_F(WindowTest, TheSoundGoesQuietWhenTheWindowLosesTheFocus) {
+    const fs::path pcm = dir / "focus.raw";
+    const Window w = startGame({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + pcm.string()});
+    ASSERT_NE(w, 0u);
+    XSetInputFocus(x, w, RevertToParent, CurrentTime);
+    XSync(x, False);
+    clickAt(w, scene::hud::kStartButton);
+    std::this_thread::sleep_for(6s);  // the first enemies come and are shot
+    // Another window takes the focus, as a player's click on it would.
+    const Window other = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(x, other);
+    XSync(x, False);
+    std::this_thread::sleep_for(300ms);
+    XSetInputFocus(x, other, RevertToParent, CurrentTime);
+    XSync(x, False);
+    std::this_thread::sleep_for(3s);
+    const std::string samples = slurp(pcm);
+    ::kill(game, SIGTERM);
+    const std::optional<int> status = waitFor(game, 15s);
+    ASSERT_TRUE(status);
+    game = -1;
+    XDestroyWindow(x, other);
+    const size_t n = samples.size() / 2;
+    ASSERT_GT(n, size_t{4 * 22050});
+    EXPECT_GT(loudest(samples, 0, n - 2 * 22050), 2000) << "heard while it had the focus";
+    EXPECT_EQ(loudest(samples, n - 22050, n), 0) << "quiet once it lost it";
 }

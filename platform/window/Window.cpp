@@ -136,6 +136,7 @@ struct Window::Impl {
     bool sdlUp = false;
     bool closeRequested = false;
     bool paused = false;
+    bool unfocused = false;
     bool textInputOn = false;
     std::vector<std::pair<SDL_FingerID, int>> fingers;  // SDL finger -> our touch id
 
@@ -193,6 +194,10 @@ struct Window::Impl {
         if (paused == p) return;
         paused = p;
         engine.pauseApp(p);
+        tellAway();
+    }
+    void tellAway() {
+        if (opt.onAway) opt.onAway(paused || unfocused);
     }
 
     void touch(Engine& engine, UiEvents& ui, const SDL_TouchFingerEvent& e, TouchPoint::Phase phase) {
@@ -241,6 +246,8 @@ struct Window::Impl {
                     else if (e.window.event == SDL_WINDOWEVENT_RESTORED) setPaused(engine, false);
                     else if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
                     else if (e.window.event == SDL_WINDOWEVENT_LEAVE) ui.pointerLeave();
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) unfocused = true, tellAway();
+                    else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) unfocused = false, tellAway();
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {

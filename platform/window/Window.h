@@ -28,6 +28,9 @@ struct WindowOptions {
     int maxFps = 60;
     float maxFrameTime = 0.1f;      // longest frame handed to the game, seconds
     std::string fontPath;           // empty: found through fontconfig
+    // Told when the window goes away (minimised, in the background or out of
+    // focus) and when it is back; the sound goes quiet meanwhile.
+    std::function<void(bool away)> onAway;
 };
 
 class Window {
