@@ -8,6 +8,9 @@
 #include "JiaoBen/ZidanButton.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/Store.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 namespace {
 
@@ -23,7 +26,7 @@ constexpr const char* kDeathToast = "杀敌数+100，金币+一百万，宝石+1
 
 int32_t Boss1::hitPointsForLevel(int32_t x) { return eng::wrapMul(x, 2000000); }
 
-void Boss1::onCreate() { xueliang = engine().store().getInt("xueliang", 1); }
+void Boss1::onCreate() { xueliang = cundang::readInt(engine().store(), Cun::xueliang); }
 
 void Boss1::onStart() {
     eng::Engine& e = engine();
@@ -78,10 +81,10 @@ void Boss1::zengjiashuaguaishu() {
     isbosssiwang = false;
     eng::Store& st = engine().store();
     xueliang = xueliang > kTopLevel ? kTopLevel : eng::wrapAdd(xueliang, 1);
-    st.setInt("xueliang", xueliang);
+    cundang::write(st, Cun::xueliang, xueliang);
     if (ShuaXin* s = sa.get()) {
         s->Num = s->Num >= kAllowanceCap ? kAllowanceCap : eng::wrapAdd(s->Num, kAllowanceStep);
-        st.setInt("guaiwushuliang", s->Num);
+        cundang::write(st, Cun::guaiwushuliang, s->Num);
     }
 }
 

@@ -7,6 +7,9 @@
 #include "JiaoBen/Player.h"
 #include "platform/store/Store.h"
 #include "JiaoBen/ZidanButton.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 eng::LiveInstance<DiRen> DiRen::_diren;
 
@@ -142,10 +145,10 @@ void DiRen::Die() {
     if (zb) {
         if (band == 0) {
             zb->zhuan = 0;
-            engine().store().setInt("zhuan", zb->zhuan);
+            cundang::write(engine().store(), Cun::zhuan, zb->zhuan);
         } else if (zb->zhuan < band) {
             zb->zhuan = band;
-            engine().store().setInt("zhuan", zb->zhuan);
+            cundang::write(engine().store(), Cun::zhuan, zb->zhuan);
         }
     }
     if (band > 0 && engine().random().rangeInt(band, 21) == 20) {

@@ -4,6 +4,9 @@
 #include "JiaoBen/Player.h"
 #include "platform/store/Store.h"
 #include "JiaoBen/ZidanButton.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 eng::LiveInstance<FaSheQi> FaSheQi::_fasheqi;
 
@@ -25,7 +28,7 @@ void FaSheQi::onCreate() { _fasheqi = this; }
 void FaSheQi::fashejg() {
     if (static_cast<double>(fashejiange) > kIntervalFloor) {
         zisuhuafei = eng::wrapAdd(eng::toIntSat(static_cast<double>(zisuhuafei) * 1.11), 1);
-        engine().store().setInt("zisuhuafei", zisuhuafei);
+        cundang::write(engine().store(), Cun::zisuhuafei, zisuhuafei);
         fashejiange = fashejiange * 0.97f;
     } else {
         zisuhuafei = kMaxedPrice;

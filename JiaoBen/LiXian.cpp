@@ -8,6 +8,9 @@
 #include "platform/core/Numbers.h"
 #include "platform/net/Web.h"
 #include "platform/store/Store.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 namespace {
 int32_t atLeast0(int32_t a) { return std::max(a, 0); }
@@ -39,13 +42,13 @@ int64_t LiXian::shijianchuo() const {
 
 void LiXian::xieru() {
     tuichuTime = shijianchuo();
-    engine().store().setInt("tuichutime", static_cast<int32_t>(tuichuTime));
+    cundang::write(engine().store(), Cun::tuichutime, static_cast<int32_t>(tuichuTime));
 }
 
 void LiXian::onCreate() {
     if (eng::GameObject* canvas = engine().find("Canvas")) zidanL = canvas->getComponent<ZidanButton>();
     kaishiTime = shijianchuo();
-    tuichuTime = engine().store().getInt("tuichutime", kNoStamp);
+    tuichuTime = cundang::readInt(engine().store(), Cun::tuichutime);
     likaiTime = tuichuTime;
 }
 

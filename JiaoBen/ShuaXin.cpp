@@ -6,6 +6,9 @@
 #include "platform/core/Numbers.h"
 #include "platform/store/Store.h"
 #include "JiaoBen/ZidanButton.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 eng::LiveInstance<ShuaXin> ShuaXin::_shuaxin;
 
@@ -13,7 +16,7 @@ void ShuaXin::onCreate() { _shuaxin = this; }
 
 void ShuaXin::onStart() {
     // Below 0 no enemy would ever come: also out of what the game can play.
-    Num = std::clamp(engine().store().getInt("guaiwushuliang", 2), 0, kNumCeiling);
+    Num = std::clamp(cundang::readInt(engine().store(), Cun::guaiwushuliang), 0, kNumCeiling);
 }
 
 void ShuaXin::shuaxinsudu() {

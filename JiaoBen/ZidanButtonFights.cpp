@@ -9,6 +9,9 @@
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/Store.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
@@ -34,13 +37,13 @@ void ZidanButton::tiaozhanboss1() {
 
 void ZidanButton::restartScene(int32_t startHp) {
     eng::Store& st = engine().store();
-    st.setInt("direndengji", direndengji);
+    cundang::write(st, Cun::direndengji, direndengji);
     if (Player* p = Player::player()) {
         // The old craft lives until the end of the frame: its touches and
         // heals must not save over what the new scene starts with.
         p->isplayhpbaocun = false;
     }
-    st.setInt("playhp", startHp);
+    cundang::write(st, Cun::playhp, startHp);
     engine().loadScene(kYouXijiemian);
 }
 
@@ -66,7 +69,7 @@ void ZidanButton::Fuhuobut() {
         show(p->sile, false);
     }
     direndengji = eng::wrapSub(direndengji, 1);
-    restartScene(p ? p->playZongHp : engine().store().getInt("playzonghp", 50));
+    restartScene(p ? p->playZongHp : cundang::readInt(engine().store(), Cun::playzonghp));
 }
 
 ZidanButton::Handlers ZidanButton::fightHandlers() {

@@ -12,6 +12,9 @@
 #include "platform/core/Numbers.h"
 #include "platform/draw/Drawables.h"
 #include "platform/store/Store.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
@@ -68,7 +71,7 @@ void ZidanButton::runSupporterCooldown() {
     time6 -= engine().time().fixedDeltaTime;
     if (time6 >= 0) {
         show(zichizuozhesuo, true);
-        engine().store().setFloat("time6", time6);
+        cundang::write(engine().store(), Cun::time6, time6);
     } else {
         show(zichizuozhesuo, false);
     }
@@ -149,35 +152,9 @@ void ZidanButton::runPeriodicSave() {
     }
 }
 
-// The engine commits the store once at the end of the frame, so these
-// seventeen writes land together.
-void ZidanButton::savePeriodicKeys() {
-    eng::Store& st = engine().store();
-    ShuaXin* s = ShuaXin::shuaxindanli();
-    FaSheQi* f = FaSheQi::fasheqidanli();
-    Player* p = play.get();
-    st.setFloat("shuangbeishijian", time4);
-    st.setInt("jin", jinbishu);
-    st.setInt("lvbaoshi", lvbaoshi);
-    if (s) {
-        st.setFloat("shuadijiange", s->shuadijiange);
-        st.setInt("shuadihuafei", s->shuadihuafei);
-    }
-    st.setFloat("shanghai", zidanshanghaiZhuanhuan);
-    st.setInt("shanghaihuafei", zidanshanghaihuafei);
-    if (f) {
-        st.setFloat("fashejiange", f->fashejiange);
-        st.setInt("zisuhuafei", f->zisuhuafei);
-    }
-    st.setInt("direndengji", direndengji);
-    if (p) st.setInt("playxixue", p->playXixue);
-    st.setInt("shadishu", shadishu);
-    if (p) st.setInt("playzonghp", p->playZongHp);
-    st.setInt("zhuanshengcishu", zhuanshengcishu);
-    st.setInt("zhuanshengcishu1", zhuanshengcishu1);
-    st.setFloat("gongjidengji", gongjidengji);
-    st.setInt("yiyongjinengdian", yiyongJinengdian);
-}
+// The engine commits the store once at the end of the frame, so the
+// periodic rows land together.
+void ZidanButton::savePeriodicKeys() { cundang::writePeriodic(engine().store(), *this); }
 
 void ZidanButton::runTick() {
     time += engine().time().deltaTime;
@@ -489,7 +466,7 @@ void ZidanButton::wenbenXS() {
     setText(jinbixianshitext, num(jinbishu));
     show(shangdiansuo, !shangdian);
     setText(lvbaoshitextext, num(lvbaoshi));
-    zhuan = engine().store().getInt("zhuan", 0);
+    zhuan = cundang::readInt(engine().store(), Cun::zhuan);
     setText(shadixianshitext, num(shadishu));
     // In units of ten thousand.
     constexpr int32_t wan = 10000;

@@ -7,6 +7,9 @@
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/Store.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
@@ -20,7 +23,7 @@ bool ZidanButton::collectOffline(const eng::ObjectRef& window, LixianJiangli (*r
     eng::GameObject* w = window.get();
     if (!w || !w->activeSelf()) return false;
     eng::Store& st = engine().store();
-    st.setInt("tuichutime", LiXian::kNoStamp);
+    cundang::write(st, Cun::tuichutime, LiXian::kNoStamp);
     int32_t away = 0;
     if (LiXian* lx = lixian.get()) {
         lx->kaishiTime = 0;
@@ -30,11 +33,11 @@ bool ZidanButton::collectOffline(const eng::ObjectRef& window, LixianJiangli (*r
     const LixianJiangli j = reward(away);
     // Written at once, so a quit right after collecting keeps them.
     jinbishu = eng::wrapAdd(jinbishu, j.jinbi);
-    st.setInt("jin", jinbishu);
+    cundang::write(st, Cun::jin, jinbishu);
     shadishu = eng::wrapAdd(shadishu, j.shadi);
-    st.setInt("shadishu", shadishu);
+    cundang::write(st, Cun::shadishu, shadishu);
     lvbaoshi = eng::wrapAdd(lvbaoshi, j.baoshi);
-    st.setInt("lvbaoshi", lvbaoshi);
+    cundang::write(st, Cun::lvbaoshi, lvbaoshi);
     w->setActive(false);
     return true;
 }

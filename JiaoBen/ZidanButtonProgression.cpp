@@ -9,6 +9,9 @@
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/Store.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
@@ -39,10 +42,10 @@ void ZidanButton::addSkillPoint(void (ZidanButton::*add)()) {
     points += 1;
     yiyongJinengdian += 1;
     eng::Store& st = engine().store();
-    st.setInt(rule->key, points);
+    cundang::write(st, rule->cun, points);
     // With the point saved, the spent count goes too, or a restart would
     // give the point back.
-    st.setInt("yiyongjinengdian", yiyongJinengdian);
+    cundang::write(st, Cun::yiyongjinengdian, yiyongJinengdian);
 }
 
 void ZidanButton::Jinengjiajinbi() { addSkillPoint(&ZidanButton::Jinengjiajinbi); }
@@ -58,10 +61,10 @@ void ZidanButton::Chongzhijinengfangfa() {
     eng::Store& st = engine().store();
     for (const SkillRule& s : kSkillRules) {
         this->*s.points = 0;
-        st.setInt(s.key, 0);
+        cundang::write(st, s.cun, 0);
     }
     yiyongJinengdian = 0;
-    st.setInt("yiyongjinengdian", 0);
+    cundang::write(st, Cun::yiyongjinengdian, 0);
     shangdianfanhuiBut();
     shenqingshipin();
 }
@@ -82,12 +85,12 @@ void ZidanButton::zhuanshengBT() {
             show(zhuanshengsuo, true);
             jinbishu = eng::wrapSub(jinbishu, k);
             lvbaoshi = eng::wrapSub(lvbaoshi, 100 * k);
-            st.setInt("lvbaoshi", lvbaoshi);
+            cundang::write(st, Cun::lvbaoshi, lvbaoshi);
             zhuanshengcishu = eng::wrapAdd(zhuanshengcishu, 1);
-            st.setInt("zhuanshengcishu", zhuanshengcishu);
+            cundang::write(st, Cun::zhuanshengcishu, zhuanshengcishu);
             zhuanshengguaiwu = 30 * k;
-            st.setInt("zhuanshengguaiwu", zhuanshengguaiwu);
-            st.setInt("jin", jinbishu);
+            cundang::write(st, Cun::zhuanshengguaiwu, zhuanshengguaiwu);
+            cundang::write(st, Cun::jin, jinbishu);
         } else {
             toast("提示：再造要" + num(eng::wrapAdd(eng::wrapMul(100, c), 100)) + "宝石");
         }
@@ -101,11 +104,11 @@ void ZidanButton::zhuanshengBT() {
     if (jinbishu >= b && lvbaoshi >= gems) {
         jinbishu = eng::wrapSub(jinbishu, b);
         lvbaoshi = eng::wrapSub(lvbaoshi, gems);
-        st.setInt("lvbaoshi", lvbaoshi);
+        cundang::write(st, Cun::lvbaoshi, lvbaoshi);
         zhuanshengcishu = b;
-        st.setInt("zhuanshengcishu", zhuanshengcishu);
-        st.setInt("zhuanshengguaiwu", zhuanshengguaiwu);
-        st.setInt("jin", jinbishu);
+        cundang::write(st, Cun::zhuanshengcishu, zhuanshengcishu);
+        cundang::write(st, Cun::zhuanshengguaiwu, zhuanshengguaiwu);
+        cundang::write(st, Cun::jin, jinbishu);
     } else {
         toast("提示：再造要" + num(gems) + "宝石");
     }
@@ -130,21 +133,21 @@ void ZidanButton::zhuanshengBT1() {
 
     // Written after a refused paid rebirth too.
     eng::Store& st = engine().store();
-    st.setInt("isqianghua01", isqianghua01);
-    st.setInt("isqianghua02", isqianghua02);
-    st.setInt("isqianghua03", isqianghua03);
-    st.setInt("isqianghua04", isqianghua04);
-    st.setInt("isqianghua05", isqianghua05);
-    st.setInt("wuqi", wuqi);
-    st.setInt("zhuanshengguaiwu", zhuanshengguaiwu);
-    st.setFloat("shuangbeishijian", time4);
-    st.setInt("guankancishu", guankancishu);
+    cundang::write(st, Cun::isqianghua01, isqianghua01);
+    cundang::write(st, Cun::isqianghua02, isqianghua02);
+    cundang::write(st, Cun::isqianghua03, isqianghua03);
+    cundang::write(st, Cun::isqianghua04, isqianghua04);
+    cundang::write(st, Cun::isqianghua05, isqianghua05);
+    cundang::write(st, Cun::wuqi, wuqi);
+    cundang::write(st, Cun::zhuanshengguaiwu, zhuanshengguaiwu);
+    cundang::write(st, Cun::shuangbeishijian, time4);
+    cundang::write(st, Cun::guankancishu, guankancishu);
     // The craft's own life steal: after a rebirth it is the rebirth's value,
     // after a refusal it keeps what the shop sold since the last save.
-    if (Player* p = play.get()) st.setInt("playxixue", p->playXixue);
-    st.setInt("zhuanshengcishu", zhuanshengcishu);
-    st.setInt("zhuanshengcishu1", zhuanshengcishu1);
-    st.setInt("zhuan", zhuan);
+    if (Player* p = play.get()) cundang::write(st, Cun::playxixue, p->playXixue);
+    cundang::write(st, Cun::zhuanshengcishu, zhuanshengcishu);
+    cundang::write(st, Cun::zhuanshengcishu1, zhuanshengcishu1);
+    cundang::write(st, Cun::zhuan, zhuan);
     show(zhuanshengsuo, true);
     show(zhuanshengbut, true);
 }
@@ -156,14 +159,14 @@ void ZidanButton::zhuanshengbaocun() {
     eng::Store& st = engine().store();
 
     lvbaoshi = eng::wrapAdd(lvbaoshi, eng::toIntSat(static_cast<double>(level) * 1.5));
-    st.setInt("lvbaoshi", lvbaoshi);
+    cundang::write(st, Cun::lvbaoshi, lvbaoshi);
     if (Player* p = play.get()) {
         // Held at the top of an int rather than wrapped into a negative
         // maximum that would kill the craft; a double holds any count's square.
         p->playZongHp = eng::toIntSat(static_cast<double>(n) * n * 100 + 500);
-        st.setInt("playzonghp", p->playZongHp);
+        cundang::write(st, Cun::playzonghp, p->playZongHp);
         p->playXixue = eng::wrapAdd(eng::wrapMul(2, n), 2);
-        st.setInt("playxixue", p->playXixue);
+        cundang::write(st, Cun::playxixue, p->playXixue);
     }
     toast(num(n) + "转成功！");
 
@@ -172,7 +175,7 @@ void ZidanButton::zhuanshengbaocun() {
 
     // Rebirth-keep levels hold the enemy level up to their number.
     direndengji = level > jinengzhuanshengbaoliu ? jinengzhuanshengbaoliu : eng::wrapSub(level, 1);
-    st.setInt("direndengji", direndengji);
+    cundang::write(st, Cun::direndengji, direndengji);
     show(zhuanshengsuo1, true);
 }
 
@@ -232,21 +235,9 @@ void ZidanButton::Zhenshang2000bt() {
 void ZidanButton::LunHui() {
     eng::Store& st = engine().store();
     st.deleteAll();
-    st.setFloat("playjingyan", playJingyan);
-    st.setInt("guankancishu", guankancishu);
     lvbaoshi = eng::wrapAdd(eng::wrapAdd(eng::wrapMul(1500, guankancishu), eng::wrapMul(1000, zhenshangcishu1000)),
                             eng::wrapMul(2000, zhenshangcishu2000));
-    st.setInt("lvbaoshi", lvbaoshi);
-    st.setInt("zhenshangcishu1000", zhenshangcishu1000);
-    st.setInt("zhenshangcishu2000", zhenshangcishu2000);
-    st.setInt("zhenshang2000", zhenshang2000);
-    st.setInt("playdengji", playDengji);
-    for (const SkillRule& s : kSkillRules) st.setInt(s.key, this->*s.points);
-    st.setInt("yiyongjinengdian", yiyongJinengdian);
-    st.setInt("zhuanshengzhenshang", zhuanshengzhenshang);
-    st.setInt("isliaojipanduan", isLiaojipanduan);
-    st.setInt("islingqumofazhen", isLingquMofazhen);
-    st.setFloat("shuangbeishijian", time4);
+    cundang::writeKept(st, *this);
     engine().loadSceneWithStoreHeld(kYouXijiemian);
     engine().log().info("lunhui完成");
 }

@@ -10,6 +10,9 @@
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/Store.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
@@ -38,9 +41,9 @@ void ZidanButton::GoumaiLiaoji() {
     lvbaoshi = eng::wrapSub(lvbaoshi, kWingmanPrice);
     isLiaojipanduan = eng::wrapAdd(isLiaojipanduan, 1);
     eng::Store& st = engine().store();
-    st.setInt("isliaojipanduan", isLiaojipanduan);
+    cundang::write(st, Cun::isliaojipanduan, isLiaojipanduan);
     // The wingman is saved at once, so the gems paid for it are too.
-    st.setInt("lvbaoshi", lvbaoshi);
+    cundang::write(st, Cun::lvbaoshi, lvbaoshi);
 }
 
 void ZidanButton::QianghuaLiaoji() {
@@ -56,14 +59,14 @@ void ZidanButton::QianghuaLiaoji() {
     lvbaoshi = eng::wrapSub(lvbaoshi, kWingmanUpgradePrice);
     isQiangHualiaoji = eng::wrapAdd(isQiangHualiaoji, 1);
     eng::Store& st = engine().store();
-    st.setInt("isqianghualiaoji", isQiangHualiaoji);
-    st.setInt("lvbaoshi", lvbaoshi);
+    cundang::write(st, Cun::isqianghualiaoji, isQiangHualiaoji);
+    cundang::write(st, Cun::lvbaoshi, lvbaoshi);
 }
 
 void ZidanButton::LingquMofazhen() {
     isLingquMofazhen = 1;
     shangdianfanhuiBut();
-    engine().store().setInt("islingqumofazhen", 1);
+    cundang::write(engine().store(), Cun::islingqumofazhen, 1);
 }
 
 // The shop stays open: a player trades several thousand kills in a row.
@@ -98,12 +101,12 @@ void ZidanButton::Zhichizuozhe() {
     const int32_t coins = eng::wrapMul(10000, g);
     toast("获得了" + num(g) + "次加成了,感谢支持！\n获得了" + num(gems) + "绿宝石和" + num(coins) + "金币");
     eng::Store& st = engine().store();
-    st.setInt("guankancishu", guankancishu);
+    cundang::write(st, Cun::guankancishu, guankancishu);
     lvbaoshi = eng::wrapAdd(lvbaoshi, gems);
     jinbishu = eng::wrapAdd(jinbishu, coins);
     // The count is saved at once, so what it paid is too.
-    st.setInt("lvbaoshi", lvbaoshi);
-    st.setInt("jin", jinbishu);
+    cundang::write(st, Cun::lvbaoshi, lvbaoshi);
+    cundang::write(st, Cun::jin, jinbishu);
     time6 = g <= 5 ? 30.0f : g <= 10 ? 120.0f : g <= 20 ? 180.0f : 300.0f;
     shenqingshipin();
 }

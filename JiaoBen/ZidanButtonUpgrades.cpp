@@ -13,6 +13,9 @@
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/Store.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
@@ -28,9 +31,9 @@ void ZidanButton::zidan01() {
         // Other purchases save the coins at once; the upgrade they paid
         // for must be saved with them.
         eng::Store& st = engine().store();
-        st.setInt("jin", jinbishu);
-        st.setFloat("shuadijiange", s->shuadijiange);
-        st.setInt("shuadihuafei", s->shuadihuafei);
+        cundang::write(st, Cun::jin, jinbishu);
+        cundang::write(st, Cun::shuadijiange, s->shuadijiange);
+        cundang::write(st, Cun::shuadihuafei, s->shuadihuafei);
     } else if (!iszidongshengji) {
         toast("提示：金币不够了");
     }
@@ -47,14 +50,14 @@ void ZidanButton::zidan02() {
         bought = true;
     }
     eng::Store& st = engine().store();
-    st.setFloat("shanghai", zidanshanghaiZhuanhuan);
-    st.setInt("shanghaihuafei", zidanshanghaihuafei);
+    cundang::write(st, Cun::shanghai, zidanshanghaiZhuanhuan);
+    cundang::write(st, Cun::shanghaihuafei, zidanshanghaihuafei);
     // The damage is saved at once, so the coins paid and the step value go
     // with it: a quit before the next periodic save must not leave a free
     // upgrade or a step value behind its cost.
     if (bought) {
-        st.setInt("jin", jinbishu);
-        st.setFloat("gongjidengji", gongjidengji);
+        cundang::write(st, Cun::jin, jinbishu);
+        cundang::write(st, Cun::gongjidengji, gongjidengji);
     }
 }
 
@@ -75,11 +78,11 @@ void ZidanButton::zidan03() {
     const int32_t price = f->zisuhuafei;
     if (jinbishu >= price) {
         jinbishu = eng::wrapSub(jinbishu, price);
-        engine().store().setInt("jin", jinbishu);
+        cundang::write(engine().store(), Cun::jin, jinbishu);
         f->fashejg();
         // The coins and the new cost are already saved; the interval goes
         // with them, or a quit now would keep the price and lose the upgrade.
-        engine().store().setFloat("fashejiange", f->fashejiange);
+        cundang::write(engine().store(), Cun::fashejiange, f->fashejiange);
     } else if (!iszidongshengji) {
         toast("提示：金币不够了");
     }
@@ -171,8 +174,8 @@ void ZidanButton::zengjiaziyuan() {
     const float a = static_cast<float>(eng::wrapAdd(L, 1));
     playJingyan += B / a / a * jinengjingyan + static_cast<float>(E / D);
     eng::Store& st = engine().store();
-    st.setFloat("playjingyan", playJingyan);
-    st.setInt("playdengji", playDengji);
+    cundang::write(st, Cun::playjingyan, playJingyan);
+    cundang::write(st, Cun::playdengji, playDengji);
 
     // Coins grow with the enemy level in bands, then linearly above 500.
     const int32_t R = zhuanshengcishu1;

@@ -11,6 +11,9 @@
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/store/Store.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
@@ -22,7 +25,7 @@ void ZidanButton::wuqifanhui() { anniu = 3; }
 
 void ZidanButton::chooseWeapon(int32_t w) {
     wuqi = w;
-    engine().store().setInt("wuqi", wuqi);
+    cundang::write(engine().store(), Cun::wuqi, wuqi);
 }
 
 void ZidanButton::putongwuqi() { chooseWeapon(1); }
@@ -42,9 +45,9 @@ void ZidanButton::buyEnhancement(int32_t w) {
     int32_t& level = this->*k.level;
     level = eng::wrapAdd(level, 1);
     toast(std::string(k.name) + "得到强化！");
-    engine().store().setInt(k.levelKey, level);
+    cundang::write(engine().store(), k.levelKey, level);
     // The level is saved at once, so the gems paid for it are too.
-    engine().store().setInt("lvbaoshi", lvbaoshi);
+    cundang::write(engine().store(), Cun::lvbaoshi, lvbaoshi);
 }
 
 void ZidanButton::qianghua001() { buyEnhancement(1); }

@@ -1,0 +1,221 @@
+#include "JiaoBen/SaveKeys.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "JiaoBen/FaSheQi.h"
+#include "JiaoBen/Player.h"
+#include "JiaoBen/ShuaXin.h"
+#include "JiaoBen/ZidanButton.h"
+
+namespace cundang {
+
+namespace {
+
+constexpr double kIntMin = std::numeric_limits<int32_t>::min();
+constexpr double kIntMax = std::numeric_limits<int32_t>::max();
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
+using Z = ZidanButton;
+constexpr Written P = Written::Periodic, A = Written::AtOnce, B = Written::Both;
+constexpr Loads M = Loads::Manager, C = Loads::ItsClass;
+constexpr Type I = Type::Int, F = Type::Float;
+
+template <int32_t Z::*m>
+Slot zi(Z& z) {
+    return {&(z.*m), nullptr};
+}
+template <float Z::*m>
+Slot zf(Z& z) {
+    return {nullptr, &(z.*m)};
+}
+Slot none(Z&) { return {}; }
+template <int32_t Player::*m>
+Slot craft(Z& z) {
+    Player* p = z.play.get();
+    return {p ? &(p->*m) : nullptr, nullptr};
+}
+
+// Each weapon's enhancement levels and each skill's points stop at their
+// table's top.
+constexpr double top(int32_t w) { return ZidanButton::weapon(w).offered; }
+constexpr double most(int i) { return kSkillRules[size_t(i)].maxPoints; }
+
+// Key, type, field, new game, written, kept, loaded by, lowest, highest, slot.
+constexpr std::array<Row, size_t(Cun::count)> kRows{{
+    {Cun::guankancishu, "guankancishu", I, "ZidanButton::guankancishu", 0, A, true, M, 0,
+     ZidanButton::kSupporterRewardsMax, zi<&Z::guankancishu>},
+    // Coins and gems wrap round in the game's own sums; the frame clamps the coins.
+    {Cun::jin, "jin", I, "ZidanButton::jinbishu", 100, B, false, M, kIntMin, kIntMax, zi<&Z::jinbishu>},
+    {Cun::shadishu, "shadishu", I, "ZidanButton::shadishu", 0, B, false, M, 0, kIntMax, zi<&Z::shadishu>},
+    {Cun::lvbaoshi, "lvbaoshi", I, "ZidanButton::lvbaoshi", 5000, B, true, M, kIntMin, kIntMax, zi<&Z::lvbaoshi>},
+    {Cun::zisuhuafei, "zisuhuafei", I, "FaSheQi::zisuhuafei", 10, B, false, M, 10, FaSheQi::kMaxedPrice,
+     [](Z&) -> Slot {
+         FaSheQi* f = FaSheQi::fasheqidanli();
+         return {f ? &f->zisuhuafei : nullptr, nullptr};
+     }},
+    {Cun::fashejiange, "fashejiange", F, "FaSheQi::fashejiange", 0.5, B, false, M, FaSheQi::kFastestInterval, 0.5,
+     [](Z&) -> Slot {
+         FaSheQi* f = FaSheQi::fasheqidanli();
+         return {nullptr, f ? &f->fashejiange : nullptr};
+     }},
+    {Cun::shuadihuafei, "shuadihuafei", I, "ShuaXin::shuadihuafei", 500, B, false, M, 500, ShuaXin::kMaxedPrice,
+     [](Z&) -> Slot {
+         ShuaXin* s = ShuaXin::shuaxindanli();
+         return {s ? &s->shuadihuafei : nullptr, nullptr};
+     }},
+    {Cun::shuadijiange, "shuadijiange", F, "ShuaXin::shuadijiange", 0.2, B, false, M, ShuaXin::kFastestInterval, 0.2,
+     [](Z&) -> Slot {
+         ShuaXin* s = ShuaXin::shuaxindanli();
+         return {nullptr, s ? &s->shuadijiange : nullptr};
+     }},
+    {Cun::shanghaihuafei, "shanghaihuafei", I, "ZidanButton::zidanshanghaihuafei", 4, B, false, M, 4, 500000000,
+     zi<&Z::zidanshanghaihuafei>},
+    {Cun::shanghai, "shanghai", F, "ZidanButton::zidanshanghaiZhuanhuan", 2.0, B, false, M, 2.0, 1e9,
+     zf<&Z::zidanshanghaiZhuanhuan>},
+    {Cun::gongjidengji, "gongjidengji", F, "ZidanButton::gongjidengji", 1.0, B, false, M, 1.0, 1e6,
+     zf<&Z::gongjidengji>},
+    // A restart may save level 0; the tick lifts it to 1.
+    {Cun::direndengji, "direndengji", I, "ZidanButton::direndengji", 1, B, false, M, 0, 15000, zi<&Z::direndengji>},
+    // Re-creations and rebirths as far as their flat damage stays positive.
+    {Cun::zhuanshengcishu, "zhuanshengcishu", I, "ZidanButton::zhuanshengcishu", 0, B, false, M, 0, 71582788,
+     zi<&Z::zhuanshengcishu>},
+    {Cun::zhuanshengcishu1, "zhuanshengcishu1", I, "ZidanButton::zhuanshengcishu1", 0, B, false, M, 0, 2147483,
+     zi<&Z::zhuanshengcishu1>},
+    {Cun::zhuan, "zhuan", I, "ZidanButton::zhuan", 0, A, false, M, 0, 6, zi<&Z::zhuan>},
+    {Cun::zhuanshengguaiwu, "zhuanshengguaiwu", I, "ZidanButton::zhuanshengguaiwu", 10, A, false, M, 10, 150,
+     zi<&Z::zhuanshengguaiwu>},
+    {Cun::wuqi, "wuqi", I, "ZidanButton::wuqi", 1, A, false, M, 1, 6, zi<&Z::wuqi>},
+    {Cun::isqianghua01, "isqianghua01", I, "ZidanButton::isqianghua01", 0, A, false, M, 0, top(1),
+     zi<&Z::isqianghua01>},
+    {Cun::isqianghua02, "isqianghua02", I, "ZidanButton::isqianghua02", 0, A, false, M, 0, top(3),
+     zi<&Z::isqianghua02>},
+    {Cun::isqianghua03, "isqianghua03", I, "ZidanButton::isqianghua03", 0, A, false, M, 0, top(2),
+     zi<&Z::isqianghua03>},
+    {Cun::isqianghua04, "isqianghua04", I, "ZidanButton::isqianghua04", 0, A, false, M, 0, top(4),
+     zi<&Z::isqianghua04>},
+    {Cun::isqianghua05, "isqianghua05", I, "ZidanButton::isqianghua05", 0, A, false, M, 0, top(5),
+     zi<&Z::isqianghua05>},
+    {Cun::isqianghua06, "isqianghua06", I, "ZidanButton::isqianghua06", 0, A, false, M, 0, top(6),
+     zi<&Z::isqianghua06>},
+    // Ten minutes a video, no more once 40 are banked.
+    {Cun::shuangbeishijian, "shuangbeishijian", F, "ZidanButton::time4", 0.0, B, true, M, -1.0, 3600.0,
+     zf<&Z::time4>},
+    // The supporter cooldown counts down for ever.
+    {Cun::time6, "time6", F, "ZidanButton::time6", 0.0, A, false, M, -kFloatMax, 300.0, zf<&Z::time6>},
+    {Cun::playdengji, "playdengji", I, "ZidanButton::playDengji", 0, A, true, M, 0, kIntMax, zi<&Z::playDengji>},
+    {Cun::playjingyan, "playjingyan", F, "ZidanButton::playJingyan", 0.0, A, true, M, 0.0, 16.0,
+     zf<&Z::playJingyan>},
+    {Cun::jinengjinbidianshu, "jinengjinbidianshu", I, "ZidanButton::jinengjinbidianshu", 0, A, true, M, 0, most(0),
+     zi<&Z::jinengjinbidianshu>},
+    {Cun::jinengshaguaidianshu, "jinengshaguaidianshu", I, "ZidanButton::jinengshaguaidianshu", 0, A, true, M, 0,
+     most(1), zi<&Z::jinengshaguaidianshu>},
+    {Cun::jinengbaoshidianshu, "jinengbaoshidianshu", I, "ZidanButton::jinengbaoshidianshu", 0, A, true, M, 0,
+     most(2), zi<&Z::jinengbaoshidianshu>},
+    {Cun::jinengxixuedianshu, "jinengxixuedianshu", I, "ZidanButton::jinengxixuedianshu", 0, A, true, M, 0, most(3),
+     zi<&Z::jinengxixuedianshu>},
+    {Cun::jinengzhuanshengbaoliudianshu, "jinengzhuanshengbaoliudianshu", I,
+     "ZidanButton::jinengzhuanshengbaoliudianshu", 0, A, true, M, 0, most(4), zi<&Z::jinengzhuanshengbaoliudianshu>},
+    {Cun::jinengsiwangbaoliudianshu, "jinengsiwangbaoliudianshu", I, "ZidanButton::jinengsiwangbaoliudianshu", 0, A,
+     true, M, 0, most(5), zi<&Z::jinengsiwangbaoliudianshu>},
+    {Cun::jinengjingyandianshu, "jinengjingyandianshu", I, "ZidanButton::jinengjingyandianshu", 0, A, true, M, 0,
+     most(6), zi<&Z::jinengjingyandianshu>},
+    {Cun::jinenggongjidianshu, "jinenggongjidianshu", I, "ZidanButton::jinenggongjidianshu", 0, A, true, M, 0,
+     most(7), zi<&Z::jinenggongjidianshu>},
+    {Cun::yiyongjinengdian, "yiyongjinengdian", I, "ZidanButton::yiyongJinengdian", 0, B, true, M, 0, kIntMax,
+     zi<&Z::yiyongJinengdian>},
+    {Cun::isliaojipanduan, "isliaojipanduan", I, "ZidanButton::isLiaojipanduan", 0, A, true, M, 0, 2,
+     zi<&Z::isLiaojipanduan>},
+    {Cun::isqianghualiaoji, "isqianghualiaoji", I, "ZidanButton::isQiangHualiaoji", 0, A, false, M, 0, kIntMax,
+     zi<&Z::isQiangHualiaoji>},
+    {Cun::islingqumofazhen, "islingqumofazhen", I, "ZidanButton::isLingquMofazhen", 0, A, true, M, 0, 1,
+     zi<&Z::isLingquMofazhen>},
+    // Reincarnations and their flat damage, as far as that stays positive.
+    {Cun::zhenshangcishu1000, "zhenshangcishu1000", I, "ZidanButton::zhenshangcishu1000", 0, A, true, M, 0, 2147483,
+     zi<&Z::zhenshangcishu1000>},
+    {Cun::zhenshangcishu2000, "zhenshangcishu2000", I, "ZidanButton::zhenshangcishu2000", 0, A, true, M, 0, kIntMax,
+     zi<&Z::zhenshangcishu2000>},
+    {Cun::zhenshang2000, "zhenshang2000", I, "ZidanButton::zhenshang2000", 0, A, true, M, 0, kIntMax,
+     zi<&Z::zhenshang2000>},
+    {Cun::zhuanshengzhenshang, "zhuanshengzhenshang", I, "ZidanButton::zhuanshengzhenshang", 0, A, true, M, 0,
+     kIntMax, zi<&Z::zhuanshengzhenshang>},
+    // The craft reads its own at its start.
+    {Cun::playzonghp, "playzonghp", I, "Player::playZongHp", 50, B, false, C, 50, kIntMax,
+     craft<&Player::playZongHp>},
+    {Cun::playhp, "playhp", I, "Player::playHp", 50, A, false, C, kIntMin, kIntMax, none},
+    {Cun::playxixue, "playxixue", I, "Player::playXixue", 1, B, false, C, 1, kIntMax, craft<&Player::playXixue>},
+    {Cun::guaiwushuliang, "guaiwushuliang", I, "ShuaXin::Num", 2, A, false, C, 0, ShuaXin::kNumCeiling, none},
+    {Cun::xueliang, "xueliang", I, "Boss1::xueliang", 1, A, false, C, 1, 61, none},
+    {Cun::tuichutime, "tuichutime", I, "LiXian::tuichuTime", LiXian::kNoStamp, A, false, C, kIntMin, kIntMax, none},
+}};
+
+constexpr bool inOrder() {
+    for (size_t i = 0; i < kRows.size(); ++i)
+        if (size_t(kRows[i].id) != i) return false;
+    return true;
+}
+static_assert(inOrder(), "the rows follow Cun");
+
+}  // namespace
+
+std::span<const Row> rows() { return kRows; }
+const Row& row(Cun c) { return kRows[size_t(c)]; }
+
+const Row* find(std::string_view key) {
+    for (const Row& r : kRows)
+        if (key == r.key) return &r;
+    return nullptr;
+}
+
+int32_t readInt(const eng::Store& st, Cun c) {
+    const Row& r = row(c);
+    if (r.type != Type::Int) return static_cast<int32_t>(r.def);
+    return st.getInt(r.key, static_cast<int32_t>(r.def));
+}
+
+float readFloat(const eng::Store& st, Cun c) {
+    const Row& r = row(c);
+    if (r.type != Type::Float) return static_cast<float>(r.def);
+    return st.getFiniteFloat(r.key, static_cast<float>(r.def));
+}
+
+void write(eng::Store& st, Cun c, int32_t v) {
+    const Row& r = row(c);
+    if (r.type == Type::Int) st.setInt(r.key, v);
+}
+
+void write(eng::Store& st, Cun c, float v) {
+    const Row& r = row(c);
+    if (r.type == Type::Float) st.setFloat(r.key, v);
+}
+
+void loadManagerRows(const eng::Store& st, ZidanButton& zb) {
+    for (const Row& r : kRows) {
+        if (r.loads != Loads::Manager) continue;
+        const Slot s = r.slot(zb);
+        if (s.i) *s.i = readInt(st, r.id);
+        if (s.f) *s.f = readFloat(st, r.id);
+    }
+}
+
+namespace {
+void writeSlots(eng::Store& st, ZidanButton& zb, bool (*wanted)(const Row&)) {
+    for (const Row& r : kRows) {
+        if (!wanted(r)) continue;
+        const Slot s = r.slot(zb);
+        if (s.i) write(st, r.id, *s.i);
+        if (s.f) write(st, r.id, *s.f);
+    }
+}
+}  // namespace
+
+void writePeriodic(eng::Store& st, ZidanButton& zb) {
+    writeSlots(st, zb, [](const Row& r) { return (uint8_t(r.written) & uint8_t(Written::Periodic)) != 0; });
+}
+
+void writeKept(eng::Store& st, ZidanButton& zb) {
+    writeSlots(st, zb, [](const Row& r) { return r.kept; });
+}
+
+}  // namespace cundang
