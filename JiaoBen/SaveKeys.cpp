@@ -1,13 +1,18 @@
 #include "JiaoBen/SaveKeys.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "JiaoBen/FaSheQi.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
 #include "JiaoBen/ZidanButton.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Numbers.h"
 
 namespace cundang {
 
@@ -168,16 +173,65 @@ const Row* find(std::string_view key) {
     return nullptr;
 }
 
+int32_t inRange(const Row& r, int32_t v) {
+    return static_cast<int32_t>(std::clamp(static_cast<double>(v), r.lo, r.hi));
+}
+
+float inRange(const Row& r, float v) {
+    if (!std::isfinite(v)) return static_cast<float>(r.def);
+    return static_cast<float>(std::clamp(static_cast<double>(v), r.lo, r.hi));
+}
+
+namespace {
+
+// Said once for each bad value of a key in a store: the manager reads some
+// keys every frame.
+void sayCorrected(const eng::Store& st, const Row& r, const std::string& was, const std::string& now, int32_t bits) {
+    static std::array<std::pair<const eng::Store*, int32_t>, size_t(Cun::count)> said{};
+    auto& last = said[size_t(r.id)];
+    if (last.first == &st && last.second == bits) return;
+    last = {&st, bits};
+    if (eng::Engine* e = eng::Engine::current())
+        e->log().warning("save: the saved " + std::string(r.key) + " is " + was +
+                         ", which the game never gives it; reading " + now);
+}
+
+}  // namespace
+
 int32_t readInt(const eng::Store& st, Cun c) {
     const Row& r = row(c);
     if (r.type != Type::Int) return static_cast<int32_t>(r.def);
-    return st.getInt(r.key, static_cast<int32_t>(r.def));
+    const int32_t v = st.getInt(r.key, static_cast<int32_t>(r.def));
+    const int32_t w = inRange(r, v);
+    if (w != v) sayCorrected(st, r, eng::formatInt(v), eng::formatInt(w), v);
+    return w;
 }
 
 float readFloat(const eng::Store& st, Cun c) {
     const Row& r = row(c);
     if (r.type != Type::Float) return static_cast<float>(r.def);
-    return st.getFiniteFloat(r.key, static_cast<float>(r.def));
+    // A NaN or infinity is said by the store itself.
+    const float v = st.getFiniteFloat(r.key, static_cast<float>(r.def));
+    const float w = inRange(r, v);
+    if (w != v)
+        sayCorrected(st, r, eng::formatFloatRoundTrip(v), eng::formatFloatRoundTrip(w), std::bit_cast<int32_t>(v));
+    return w;
+}
+
+std::vector<std::string> checkSaveCode(std::vector<eng::StoreEntry>& entries) {
+    std::vector<std::string> corrected;
+    for (eng::StoreEntry& en : entries) {
+        const Row* r = find(en.key);
+        // The store keeps an int and a float apart: the game never reads the other.
+        if (!r || r->type != en.type) continue;
+        int32_t bits = en.bits;
+        if (en.type == Type::Int) bits = inRange(*r, en.bits);
+        else bits = std::bit_cast<int32_t>(inRange(*r, std::bit_cast<float>(en.bits)));
+        if (bits == en.bits) continue;
+        en.bits = bits;
+        corrected.push_back(en.key);
+    }
+    return corrected;
 }
 
 void write(eng::Store& st, Cun c, int32_t v) {

@@ -73,12 +73,22 @@ const Row& row(Cun c);
 const Row* find(std::string_view key);
 inline const char* key(Cun c) { return row(c).key; }
 
-// Reads with the row's default. A read or write of the other type than the
-// row's does nothing (the table test keeps every call to its row's type).
+// Reads with the row's default. A value outside the row's range (only a
+// damaged or edited save holds one) reads as the nearest inside it, a NaN or
+// infinity as the default, with one line in the log naming the key. A read
+// or write of the other type than the row's does nothing (the table test
+// keeps every call to its row's type).
 int32_t readInt(const eng::Store& st, Cun c);
 float readFloat(const eng::Store& st, Cun c);
 void write(eng::Store& st, Cun c, int32_t v);
 void write(eng::Store& st, Cun c, float v);
+
+// The nearest value the game can give the row's key.
+int32_t inRange(const Row& r, int32_t v);
+float inRange(const Row& r, float v);
+// The check of a save code's values (eng::SaveCodeCheck): puts each known
+// key's value in its range and names the keys it changed.
+std::vector<std::string> checkSaveCode(std::vector<eng::StoreEntry>& entries);
 
 // The manager's start: every row it loads, into its slot.
 void loadManagerRows(const eng::Store& st, ZidanButton& zb);

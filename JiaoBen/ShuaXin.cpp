@@ -15,8 +15,8 @@ eng::LiveInstance<ShuaXin> ShuaXin::_shuaxin;
 void ShuaXin::onCreate() { _shuaxin = this; }
 
 void ShuaXin::onStart() {
-    // Below 0 no enemy would ever come: also out of what the game can play.
-    Num = std::clamp(cundang::readInt(engine().store(), Cun::guaiwushuliang), 0, kNumCeiling);
+    // Below 0 no enemy would ever come; the row holds it in range.
+    Num = cundang::readInt(engine().store(), Cun::guaiwushuliang);
 }
 
 void ShuaXin::shuaxinsudu() {

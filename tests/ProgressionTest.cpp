@@ -656,6 +656,8 @@ void writeOldSave(eng::Store& st, int32_t round) {
     st.setInt("zhuanshengcishu1", 2);
     st.setInt("jin", 0);
     st.setInt("wuqi", 1);
+    st.setInt("isliaojipanduan", 2);
+    st.setInt("islingqumofazhen", 1);
     st.setInt("playdengji", 40 + round);
     st.setInt("yiyongjinengdian", 0);
     for (const SkillRule& s : kSkillRules) st.setInt(cundang::key(s.cun), 0);
@@ -738,8 +740,8 @@ TEST_F(ProgressionTest, ReincarnationKeepsOnlyItsKeysAndTheNewSceneStartsFromThe
     EXPECT_EQ(zb->wuqi, 1);
     EXPECT_EQ(zb->isqianghua06, 0);
     EXPECT_EQ(zb->isQiangHualiaoji, 0);
-    EXPECT_EQ(zb->isLiaojipanduan, 7);
-    EXPECT_EQ(zb->isLingquMofazhen, 7);
+    EXPECT_EQ(zb->isLiaojipanduan, 2);
+    EXPECT_EQ(zb->isLingquMofazhen, 1);
     EXPECT_EQ(zb->guankancishu, 3);
     EXPECT_EQ(zb->playDengji, 40);
     EXPECT_EQ(zb->jinenggongjidianshu, 1);

@@ -4,6 +4,8 @@
 // from the rows' values.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -193,6 +195,80 @@ TEST_F(SaveKeysTest, ANewGameStartsFromTheRowsValues) {
     }
     EXPECT_EQ(p->playHp, cundang::readInt(e.store(), Cun::playhp));
     EXPECT_EQ(ShuaXin::shuaxindanli()->Num, static_cast<int32_t>(cundang::row(Cun::guaiwushuliang).def));
+}
+
+}  // namespace
+
+namespace {
+
+// A player who leaves the game alone, as the headless run plays: presses the
+// start button, collects an offline window, restarts half a second after a
+// death. Returns the kills of the second half of `seconds`.
+int64_t killsInTheSecondHalf(eng::Engine& e, double seconds) {
+    int64_t banked = 0;
+    int32_t lastRun = 0;
+    eng::Ref<ZidanButton> seen;
+    void (ZidanButton::*waitingFor)() = nullptr;
+    double waited = 0;
+    int64_t atHalf = -1;
+    const int n = static_cast<int>(seconds / kFrame);
+    auto total = [&] { return banked + lastRun; };
+    for (int i = 0; i < n; ++i) {
+        if (i == n / 2) atHalf = total();
+        ZidanButton* zb = ZidanButton::zidanbuttondanli();
+        if (!zb) {
+            e.runFrame(kFrame);
+            continue;
+        }
+        if (zb != seen.get()) {
+            banked += lastRun;
+            lastRun = 0;
+            seen = zb;
+        }
+        // Each button is pressed once it has been shown for a moment, as a
+        // player sees it (the very frame of a reload is before the new scene starts).
+        auto shown = [](const eng::ObjectRef& o) { return o && o->activeInHierarchy(); };
+        Player* p = Player::player();
+        void (ZidanButton::*wanted)() = p && p->isdie                ? &ZidanButton::silebut1
+                                        : shown(zb->lixianchuangkou) ? &ZidanButton::Lixianbut
+                                        : shown(zb->lixianshibai)    ? &ZidanButton::lixianshibaibut
+                                        : shown(zb->KaiShiBUT)       ? &ZidanButton::kaishiBUT
+                                                                     : nullptr;
+        waited = wanted && wanted == waitingFor ? waited + kFrame : 0;
+        waitingFor = wanted;
+        if (wanted && waited > 0.5) {
+            (zb->*wanted)();
+            waitingFor = nullptr;
+        }
+        e.runFrame(kFrame);
+        if (ZidanButton* z = seen.get()) lastRun = z->benjushadi;
+    }
+    return total() - atHalf;
+}
+
+// No saved value, whatever it is, leaves a game whose craft never kills again.
+TEST(SaveKeyRanges, EveryKeyAtTheExtremesStillLeavesAGameThatKills) {
+    const int32_t ints[] = {0, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    const float floats[] = {0.0f, -1.0f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::denorm_min()};
+    for (const cundang::Row& r : cundang::rows()) {
+        const size_t cases = r.type == Type::Int ? std::size(ints) : std::size(floats);
+        for (size_t i = 0; i < cases; ++i) {
+            eng::Engine e;
+            std::string what = r.key;
+            if (r.type == Type::Int) {
+                e.store().setInt(r.key, ints[i]);
+                what += " = " + std::to_string(ints[i]);
+            } else {
+                e.store().setFloat(r.key, floats[i]);
+                what += " = " + std::to_string(floats[i]);
+            }
+            e.store().commit();
+            scene::registerGameScene(e);
+            ASSERT_TRUE(e.loadSceneNow(scene::kGameScene)) << what;
+            EXPECT_GT(killsInTheSecondHalf(e, 60), 0) << what;
+        }
+    }
 }
 
 }  // namespace
