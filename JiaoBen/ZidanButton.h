@@ -222,6 +222,10 @@ public:
 
     ZidanButton() = default;
 
+    // Gems the next re-creation from stage 6 on costs after c of them (the
+    // labels show it).
+    static int32_t recreationGemPrice(int32_t c);
+
     // ---- start button, multiplier, videos, developer shortcuts
     void kaishiBUT();
     void shuangbeishijian();
@@ -406,8 +410,6 @@ private:
     void chooseWeapon(int32_t w);
     // One point into the skill whose add handler is `add` (see kSkillRules).
     void addSkillPoint(void (ZidanButton::*add)());
-    // Gems the next re-creation costs after c of them (the labels show it).
-    static int32_t recreationGemPrice(int32_t c);
     bool collectOffline(const eng::ObjectRef& window, LixianJiangli (*reward)(int32_t));
     // Saves the enemy level and the hit points the new scene starts with, then reloads.
     void restartScene(int32_t startHp);

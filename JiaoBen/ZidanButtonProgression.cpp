@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "JiaoBen/GouMai.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
@@ -31,14 +32,16 @@ void ZidanButton::addSkillPoint(void (ZidanButton::*add)()) {
         if (s.add == add) rule = &s;
     if (!rule) return;
     int32_t& points = this->*rule->points;
-    if (yiyongJinengdian >= zongJinengdian) {
+    const goumai::Yuanyin why = goumai::check(*this, add);
+    if (why == goumai::Yuanyin::BuGou) {
         toast("技能点不足！");
         return;
     }
-    if (points >= rule->maxPoints) {
+    if (why == goumai::Yuanyin::ShangXian) {
         toast("这个技能上限了");
         return;
     }
+    if (why != goumai::Yuanyin::Keyi) return;
     points += 1;
     yiyongJinengdian += 1;
     eng::Store& st = engine().store();
@@ -78,10 +81,11 @@ int32_t ZidanButton::recreationGemPrice(int32_t c) {
 void ZidanButton::zhuanshengBT() {
     const int32_t c = zhuanshengcishu;
     eng::Store& st = engine().store();
+    const goumai::Yuanyin why = goumai::check(*this, &ZidanButton::zhuanshengBT);
     if (zhuan >= 1 && zhuan <= 5) {
         // Stage k costs k coins and 100 k gems; the tip quotes the count's price.
         const int32_t k = zhuan;
-        if (jinbishu >= k && lvbaoshi >= 100 * k) {
+        if (why == goumai::Yuanyin::Keyi) {
             show(zhuanshengsuo, true);
             jinbishu = eng::wrapSub(jinbishu, k);
             lvbaoshi = eng::wrapSub(lvbaoshi, 100 * k);
@@ -96,12 +100,12 @@ void ZidanButton::zhuanshengBT() {
         }
         return;
     }
-    if (zhuan <= 0) return;
+    if (why == goumai::Yuanyin::WeiKai) return;
 
     // Stage 6 and above: the price follows the count.
     const int32_t b = eng::wrapAdd(c, 1);
     const int32_t gems = recreationGemPrice(c);
-    if (jinbishu >= b && lvbaoshi >= gems) {
+    if (why == goumai::Yuanyin::Keyi) {
         jinbishu = eng::wrapSub(jinbishu, b);
         lvbaoshi = eng::wrapSub(lvbaoshi, gems);
         cundang::write(st, Cun::lvbaoshi, lvbaoshi);
@@ -118,17 +122,14 @@ void ZidanButton::zhuanshengBT() {
 
 void ZidanButton::zhuanshengBT1() {
     const int32_t r = zhuanshengcishu1;
-    if (zhuanshengcishu < eng::wrapMul(2, r)) return;
-    if (r <= 5) {
-        zhuanshengbaocun();
+    const goumai::Yuanyin why = goumai::check(*this, &ZidanButton::zhuanshengBT1);
+    if (why == goumai::Yuanyin::WeiKai) return;
+    const int32_t price = r <= 5 ? 0 : eng::wrapMul(100, r);
+    if (why != goumai::Yuanyin::Keyi) {
+        toast("提示：转生要" + num(price) + "宝石");
     } else {
-        const int32_t price = eng::wrapMul(100, r);
-        if (lvbaoshi < price) {
-            toast("提示：转生要" + num(price) + "宝石");
-        } else {
-            lvbaoshi = eng::wrapSub(lvbaoshi, price);
-            zhuanshengbaocun();
-        }
+        lvbaoshi = eng::wrapSub(lvbaoshi, price);
+        zhuanshengbaocun();
     }
 
     // Written after a refused paid rebirth too.
@@ -202,7 +203,7 @@ void ZidanButton::Zhenshangfanhuibt() {
 void ZidanButton::Zhenshang1000bt() {
     show(zhenshang1000mianban, false);
     shangdianfanhuiBut();
-    if (direndengji < kReincarnationLevel || direndengji >= kReincarnationLevel2000) {
+    if (!goumai::canBuy(*this, *goumai::row(&ZidanButton::Zhenshang1000bt))) {
         toast("怪等级不对，是不是要点2000档！");
         return;
     }
@@ -216,7 +217,7 @@ void ZidanButton::Zhenshang1000bt() {
 void ZidanButton::Zhenshang2000bt() {
     show(zhenshang1000mianban, false);
     shangdianfanhuiBut();
-    if (direndengji < kReincarnationLevel2000) {
+    if (!goumai::canBuy(*this, *goumai::row(&ZidanButton::Zhenshang2000bt))) {
         toast("怪等级不对，是不是要点1000档！");
         return;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "JiaoBen/GouMai.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
@@ -30,14 +31,17 @@ void ZidanButton::shangdianbut() {
 
 void ZidanButton::GoumaiLiaoji() {
     shangdianfanhuiBut();
-    if (direndengji < kWingmanLevel) {
+    const goumai::Yuanyin why = goumai::check(*this, &ZidanButton::GoumaiLiaoji);
+    if (why == goumai::Yuanyin::WeiKai) {
         toast("怪等级500后才买吧！");
         return;
     }
-    if (lvbaoshi < kWingmanPrice) {
+    if (why == goumai::Yuanyin::BuGou) {
         toast("资源不够！");
         return;
     }
+    // Both wingmen fly: the button is gone.
+    if (why != goumai::Yuanyin::Keyi) return;
     lvbaoshi = eng::wrapSub(lvbaoshi, kWingmanPrice);
     isLiaojipanduan = eng::wrapAdd(isLiaojipanduan, 1);
     eng::Store& st = engine().store();
@@ -48,11 +52,12 @@ void ZidanButton::GoumaiLiaoji() {
 
 void ZidanButton::QianghuaLiaoji() {
     shangdianfanhuiBut();
-    if (isLiaojipanduan <= 0) {
+    const goumai::Yuanyin why = goumai::check(*this, &ZidanButton::QianghuaLiaoji);
+    if (why == goumai::Yuanyin::WeiKai) {
         toast("还没购买呢！");
         return;
     }
-    if (lvbaoshi < kWingmanUpgradePrice) {
+    if (why != goumai::Yuanyin::Keyi) {
         toast("资源不够！");
         return;
     }
@@ -72,13 +77,14 @@ void ZidanButton::LingquMofazhen() {
 // The shop stays open: a player trades several thousand kills in a row.
 void ZidanButton::mai1() {
     Player* p = play.get();
-    if (!p || shadishu < kKillsPerLifeSteal) return;
+    if (!p || !goumai::canBuy(*this, *goumai::row(&ZidanButton::mai1))) return;
     p->playXixue = eng::wrapAdd(p->playXixue, 1);
     shadishu -= kKillsPerLifeSteal;
 }
 
 void ZidanButton::mai2() {
-    if (Player* p = play.get()) {
+    Player* p = play.get();
+    if (p && goumai::canBuy(*this, *goumai::row(&ZidanButton::mai2))) {
         // Summed wide and held at the top of an int: a wrapped sum would turn
         // a purchase into a loss of every hit point. The craft caps it lower.
         const int64_t hp = int64_t{p->playZongHp} + int64_t{shadishu} * (int64_t{zhuanshengcishu1} + 1);

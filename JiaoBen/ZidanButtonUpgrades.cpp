@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "JiaoBen/FaSheQi.h"
+#include "JiaoBen/GouMai.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
 #include "JiaoBen/ShuaXinXX.h"
@@ -22,11 +23,11 @@ using namespace zidanbutton_detail;
 // ---------------------------------------------------------------- coin upgrades
 
 void ZidanButton::zidan01() {
+    const goumai::Yuanyin why = goumai::check(*this, &ZidanButton::zidan01);
     ShuaXin* s = ShuaXin::shuaxindanli();
-    if (!s) return;
-    const int32_t price = s->shuadihuafei;
-    if (jinbishu >= price) {
-        jinbishu = eng::wrapSub(jinbishu, price);
+    if (why == goumai::Yuanyin::WeiKai || !s) return;
+    if (why == goumai::Yuanyin::Keyi) {
+        jinbishu = eng::wrapSub(jinbishu, s->shuadihuafei);
         s->shuaxinsudu();
         // Other purchases save the coins at once; the upgrade they paid
         // for must be saved with them.
@@ -40,12 +41,12 @@ void ZidanButton::zidan01() {
 }
 
 void ZidanButton::zidan02() {
-    const int32_t price = zidanshanghaihuafei;
+    const goumai::Yuanyin why = goumai::check(*this, &ZidanButton::zidan02);
     bool bought = false;
-    if (jinbishu < price) {
+    if (why == goumai::Yuanyin::BuGou) {
         if (!iszidongshengji) toast("提示：金币不够了");
-    } else if (zidanshanghaiZhuanhuan < 1e9f) {
-        jinbishu = eng::wrapSub(jinbishu, price);
+    } else if (why == goumai::Yuanyin::Keyi) {
+        jinbishu = eng::wrapSub(jinbishu, zidanshanghaihuafei);
         zhengjia();
         bought = true;
     }
@@ -73,11 +74,11 @@ void ZidanButton::zhengjia() {
 }
 
 void ZidanButton::zidan03() {
+    const goumai::Yuanyin why = goumai::check(*this, &ZidanButton::zidan03);
     FaSheQi* f = FaSheQi::fasheqidanli();
-    if (!f) return;
-    const int32_t price = f->zisuhuafei;
-    if (jinbishu >= price) {
-        jinbishu = eng::wrapSub(jinbishu, price);
+    if (why == goumai::Yuanyin::WeiKai || !f) return;
+    if (why == goumai::Yuanyin::Keyi) {
+        jinbishu = eng::wrapSub(jinbishu, f->zisuhuafei);
         cundang::write(engine().store(), Cun::jin, jinbishu);
         f->fashejg();
         // The coins and the new cost are already saved; the interval goes

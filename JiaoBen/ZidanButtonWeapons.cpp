@@ -5,6 +5,7 @@
 #include <string>
 
 #include "JiaoBen/FaSheQi.h"
+#include "JiaoBen/GouMai.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
 #include "JiaoBen/ShuaXinXX.h"
@@ -37,10 +38,16 @@ void ZidanButton::Shandian() { chooseWeapon(6); }
 
 void ZidanButton::buyEnhancement(int32_t w) {
     const Weapon& k = weapon(w);
-    if (lvbaoshi < k.cost) {
+    static constexpr goumai::Handler kBuy[6] = {&ZidanButton::qianghua001, &ZidanButton::qianghua003,
+                                                &ZidanButton::qianghua002, &ZidanButton::qianghua004,
+                                                &ZidanButton::qianghua005, &ZidanButton::Qianghua006};
+    const goumai::Yuanyin why = goumai::check(*this, kBuy[w - 1]);
+    if (why == goumai::Yuanyin::BuGou) {
         toast("资源不够！");
         return;
     }
+    // Every level offered is bought: its button is gone.
+    if (why != goumai::Yuanyin::Keyi) return;
     lvbaoshi = eng::wrapSub(lvbaoshi, k.cost);
     int32_t& level = this->*k.level;
     level = eng::wrapAdd(level, 1);
