@@ -30,8 +30,8 @@ void Boss1::onCreate() { xueliang = cundang::readInt(engine().store(), Cun::xuel
 
 void Boss1::onStart() {
     eng::Engine& e = engine();
-    if (eng::GameObject* o = e.find("player")) play = o->getComponent<Player>();
-    if (eng::GameObject* o = e.find("direnshuaxin")) sa = o->getComponent<ShuaXin>();
+    play = Player::player();
+    sa = ShuaXin::shuaxindanli();
     bosshp = bosshp1 = static_cast<float>(hitPointsForLevel(xueliang));
 }
 

@@ -75,8 +75,8 @@ void DiRen::onStart() {
 
 void DiRen::showDamage(float amount) {
     if (!kouxueliangwuti) return;
-    engine().instantiate(kouxueliangwuti, transform().position());
-    Direnkouxuetanchuang* popup = Direnkouxuetanchuang::Drenkouxuetanchuang();
+    Direnkouxuetanchuang* popup =
+        engine().instantiate(kouxueliangwuti, transform().position()).getComponent<Direnkouxuetanchuang>();
     if (!popup) return;
     popup->kouxueliang = amount;
     popup->Kouxue();

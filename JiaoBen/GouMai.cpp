@@ -87,9 +87,9 @@ const std::array<Row, 25> kRows{{
      [](const Z& z) { return z.isLiaojipanduan > 0; }, nullptr, {"qianghualiaojibt"}},
     // Kill trades: one more life steal, and every kill into the hit-point ceiling.
     {&Z::mai1, "mai1", S, [](const Z&) { return Z::kKillsPerLifeSteal; }, nullptr,
-     [](const Z& z) { return z.play.get() != nullptr; }, nullptr, {"mai1_bt"}},
+     [](const Z&) { return Player::player() != nullptr; }, nullptr, {"mai1_bt"}},
     {&Z::mai2, "mai2", S, [](const Z& z) { return z.shadishu > 0 ? z.shadishu : 1; }, nullptr,
-     [](const Z& z) { return z.play.get() != nullptr; }, nullptr, {}},
+     [](const Z&) { return Player::player() != nullptr; }, nullptr, {}},
     {&Z::zhuanshengBT, "zhuanshengBT", B, recreationGems, recreationCoins, [](const Z& z) { return z.zhuan > 0; },
      nullptr, {}},
     {&Z::zhuanshengBT1, "zhuanshengBT1", B, rebirthGems, nullptr,

@@ -46,7 +46,7 @@ void LiXian::xieru() {
 }
 
 void LiXian::onCreate() {
-    if (eng::GameObject* canvas = engine().find("Canvas")) zidanL = canvas->getComponent<ZidanButton>();
+    zidanL = ZidanButton::zidanbuttondanli();
     kaishiTime = shijianchuo();
     tuichuTime = cundang::readInt(engine().store(), Cun::tuichutime);
     likaiTime = tuichuTime;

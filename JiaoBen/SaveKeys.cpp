@@ -37,8 +37,8 @@ Slot zf(Z& z) {
 }
 Slot none(Z&) { return {}; }
 template <int32_t Player::*m>
-Slot craft(Z& z) {
-    Player* p = z.play.get();
+Slot craft(Z&) {
+    Player* p = Player::player();
     return {p ? &(p->*m) : nullptr, nullptr};
 }
 

@@ -31,8 +31,9 @@ public:
 
     // One interval upgrade without payment.
     void shuaxinsudu();
-    // Makes one enemy near spawn point 0..9 (not parented here).
-    void shuaxindiren(int point);
+    // Makes one enemy near spawn point 0..9 (not parented here); nullptr
+    // when there was nothing to make.
+    eng::GameObject* shuaxindiren(int point);
     // The population cap: children of the spawner allowed at once.
     int64_t populationCap() const;
 

@@ -25,8 +25,10 @@ eng::LiveInstance<ZidanButton> ZidanButton::_zidanbutton;
 void ZidanButton::onCreate() {
     _zidanbutton = this;
     eng::Engine& e = engine();
-    if (eng::GameObject* o = e.find("xinxitanchuang")) xin = o->getComponent<ShuaXinXX>();
-    if (eng::GameObject* o = e.find("player")) play = o->getComponent<Player>();
+    xin = ShuaXinXX::shuaxinxinxi();
+    // Kept for other classes; the manager itself asks Player::player().
+    play = Player::player();
+    // The boss and the offline tracker have no class-wide instance.
     if (eng::GameObject* o = e.find("boss1")) bo1 = o->getComponent<Boss1>();
     if (eng::GameObject* o = e.find("lixian")) lixian = o->getComponent<LiXian>();
     bindAdvertButtons();

@@ -223,7 +223,7 @@ void ZidanButton::showExperienceBar() {
 }
 
 void ZidanButton::hideSkillPanelWhenDead() {
-    if (Player* p = play.get(); p && p->playHp < 0) show(jinengmianbanwuti, false);
+    if (Player* p = Player::player(); p && p->playHp < 0) show(jinengmianbanwuti, false);
 }
 
 void ZidanButton::levelUpPlayer() {
@@ -378,7 +378,7 @@ void ZidanButton::updateCannons() {
 // The beam shows only while an enemy is in range; its look grows per level.
 void ZidanButton::updateLaser() {
     if (wuqi == 2) {
-        Player* p = play.get();
+        Player* p = Player::player();
         show(jiguangwuqiwuti, p && p->playPengzhuang);
         if (isqianghua03 <= 0) {
             setScale(jiguangqianghua01, {1, 1, 1});

@@ -145,7 +145,7 @@ void ZidanButton::zhuanshengBT1() {
     cundang::write(st, Cun::guankancishu, guankancishu);
     // The craft's own life steal: after a rebirth it is the rebirth's value,
     // after a refusal it keeps what the shop sold since the last save.
-    if (Player* p = play.get()) cundang::write(st, Cun::playxixue, p->playXixue);
+    if (Player* p = Player::player()) cundang::write(st, Cun::playxixue, p->playXixue);
     cundang::write(st, Cun::zhuanshengcishu, zhuanshengcishu);
     cundang::write(st, Cun::zhuanshengcishu1, zhuanshengcishu1);
     cundang::write(st, Cun::zhuan, zhuan);
@@ -161,7 +161,7 @@ void ZidanButton::zhuanshengbaocun() {
 
     lvbaoshi = eng::wrapAdd(lvbaoshi, eng::toIntSat(static_cast<double>(level) * 1.5));
     cundang::write(st, Cun::lvbaoshi, lvbaoshi);
-    if (Player* p = play.get()) {
+    if (Player* p = Player::player()) {
         // Held at the top of an int rather than wrapped into a negative
         // maximum that would kill the craft; a double holds any count's square.
         p->playZongHp = eng::toIntSat(static_cast<double>(n) * n * 100 + 500);

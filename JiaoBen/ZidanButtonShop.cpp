@@ -76,14 +76,14 @@ void ZidanButton::LingquMofazhen() {
 
 // The shop stays open: a player trades several thousand kills in a row.
 void ZidanButton::mai1() {
-    Player* p = play.get();
+    Player* p = Player::player();
     if (!p || !goumai::canBuy(*this, *goumai::row(&ZidanButton::mai1))) return;
     p->playXixue = eng::wrapAdd(p->playXixue, 1);
     shadishu -= kKillsPerLifeSteal;
 }
 
 void ZidanButton::mai2() {
-    Player* p = play.get();
+    Player* p = Player::player();
     if (p && goumai::canBuy(*this, *goumai::row(&ZidanButton::mai2))) {
         // Summed wide and held at the top of an int: a wrapped sum would turn
         // a purchase into a loss of every hit point. The craft caps it lower.
