@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "JiaoBen/FaSheQi.h"
@@ -27,20 +28,23 @@ constexpr Written P = Written::Periodic, A = Written::AtOnce, B = Written::Both;
 constexpr Loads M = Loads::Manager, C = Loads::ItsClass;
 constexpr Type I = Type::Int, F = Type::Float;
 
-template <int32_t Z::*m>
-Slot zi(Z& z) {
-    return {&(z.*m), nullptr};
+template <class T>
+Slot slotOf(T* v) {
+    if constexpr (std::is_same_v<T, float>) return {nullptr, v};
+    else return {v, nullptr};
 }
-template <float Z::*m>
-Slot zf(Z& z) {
-    return {nullptr, &(z.*m)};
+// A field of the manager.
+template <auto m>
+Slot zi(Z& z) {
+    return slotOf(&(z.*m));
+}
+// A field of another live instance, when it is there.
+template <auto get, auto m>
+Slot live(Z&) {
+    auto* o = get();
+    return o ? slotOf(&(o->*m)) : Slot{};
 }
 Slot none(Z&) { return {}; }
-template <int32_t Player::*m>
-Slot craft(Z&) {
-    Player* p = Player::player();
-    return {p ? &(p->*m) : nullptr, nullptr};
-}
 
 // Each weapon's enhancement levels and each skill's points stop at their
 // table's top.
@@ -56,31 +60,19 @@ constexpr std::array<Row, size_t(Cun::count)> kRows{{
     {Cun::shadishu, "shadishu", I, "ZidanButton::shadishu", 0, B, false, M, 0, kIntMax, zi<&Z::shadishu>},
     {Cun::lvbaoshi, "lvbaoshi", I, "ZidanButton::lvbaoshi", 5000, B, true, M, kIntMin, kIntMax, zi<&Z::lvbaoshi>},
     {Cun::zisuhuafei, "zisuhuafei", I, "FaSheQi::zisuhuafei", 10, B, false, M, 10, FaSheQi::kMaxedPrice,
-     [](Z&) -> Slot {
-         FaSheQi* f = FaSheQi::fasheqidanli();
-         return {f ? &f->zisuhuafei : nullptr, nullptr};
-     }},
+     live<&FaSheQi::fasheqidanli, &FaSheQi::zisuhuafei>},
     {Cun::fashejiange, "fashejiange", F, "FaSheQi::fashejiange", 0.5, B, false, M, FaSheQi::kFastestInterval, 0.5,
-     [](Z&) -> Slot {
-         FaSheQi* f = FaSheQi::fasheqidanli();
-         return {nullptr, f ? &f->fashejiange : nullptr};
-     }},
+     live<&FaSheQi::fasheqidanli, &FaSheQi::fashejiange>},
     {Cun::shuadihuafei, "shuadihuafei", I, "ShuaXin::shuadihuafei", 500, B, false, M, 500, ShuaXin::kMaxedPrice,
-     [](Z&) -> Slot {
-         ShuaXin* s = ShuaXin::shuaxindanli();
-         return {s ? &s->shuadihuafei : nullptr, nullptr};
-     }},
+     live<&ShuaXin::shuaxindanli, &ShuaXin::shuadihuafei>},
     {Cun::shuadijiange, "shuadijiange", F, "ShuaXin::shuadijiange", 0.2, B, false, M, ShuaXin::kFastestInterval, 0.2,
-     [](Z&) -> Slot {
-         ShuaXin* s = ShuaXin::shuaxindanli();
-         return {nullptr, s ? &s->shuadijiange : nullptr};
-     }},
+     live<&ShuaXin::shuaxindanli, &ShuaXin::shuadijiange>},
     {Cun::shanghaihuafei, "shanghaihuafei", I, "ZidanButton::zidanshanghaihuafei", 4, B, false, M, 4, 500000000,
      zi<&Z::zidanshanghaihuafei>},
     {Cun::shanghai, "shanghai", F, "ZidanButton::zidanshanghaiZhuanhuan", 2.0, B, false, M, 2.0, 1e9,
-     zf<&Z::zidanshanghaiZhuanhuan>},
+     zi<&Z::zidanshanghaiZhuanhuan>},
     {Cun::gongjidengji, "gongjidengji", F, "ZidanButton::gongjidengji", 1.0, B, false, M, 1.0, 1e6,
-     zf<&Z::gongjidengji>},
+     zi<&Z::gongjidengji>},
     // A restart may save level 0; the tick lifts it to 1.
     {Cun::direndengji, "direndengji", I, "ZidanButton::direndengji", 1, B, false, M, 0, 15000, zi<&Z::direndengji>},
     // Re-creations and rebirths as far as their flat damage stays positive.
@@ -104,14 +96,14 @@ constexpr std::array<Row, size_t(Cun::count)> kRows{{
      zi<&Z::isqianghua05>},
     {Cun::isqianghua06, "isqianghua06", I, "ZidanButton::isqianghua06", 0, A, false, M, 0, top(6),
      zi<&Z::isqianghua06>},
-    // Ten minutes a video, no more once 40 are banked.
+    // Ten minutes a video, and no video once 40 minutes are banked.
     {Cun::shuangbeishijian, "shuangbeishijian", F, "ZidanButton::time4", 0.0, B, true, M, -1.0, 3600.0,
-     zf<&Z::time4>},
+     zi<&Z::time4>},
     // The supporter cooldown counts down for ever.
-    {Cun::time6, "time6", F, "ZidanButton::time6", 0.0, A, false, M, -kFloatMax, 300.0, zf<&Z::time6>},
+    {Cun::time6, "time6", F, "ZidanButton::time6", 0.0, A, false, M, -kFloatMax, 300.0, zi<&Z::time6>},
     {Cun::playdengji, "playdengji", I, "ZidanButton::playDengji", 0, A, true, M, 0, kIntMax, zi<&Z::playDengji>},
     {Cun::playjingyan, "playjingyan", F, "ZidanButton::playJingyan", 0.0, A, true, M, 0.0, 16.0,
-     zf<&Z::playJingyan>},
+     zi<&Z::playJingyan>},
     {Cun::jinengjinbidianshu, "jinengjinbidianshu", I, "ZidanButton::jinengjinbidianshu", 0, A, true, M, 0, most(0),
      zi<&Z::jinengjinbidianshu>},
     {Cun::jinengshaguaidianshu, "jinengshaguaidianshu", I, "ZidanButton::jinengshaguaidianshu", 0, A, true, M, 0,
@@ -147,9 +139,10 @@ constexpr std::array<Row, size_t(Cun::count)> kRows{{
      kIntMax, zi<&Z::zhuanshengzhenshang>},
     // The craft reads its own at its start.
     {Cun::playzonghp, "playzonghp", I, "Player::playZongHp", 50, B, false, C, 50, kIntMax,
-     craft<&Player::playZongHp>},
+     live<&Player::player, &Player::playZongHp>},
     {Cun::playhp, "playhp", I, "Player::playHp", 50, A, false, C, kIntMin, kIntMax, none},
-    {Cun::playxixue, "playxixue", I, "Player::playXixue", 1, B, false, C, 1, kIntMax, craft<&Player::playXixue>},
+    {Cun::playxixue, "playxixue", I, "Player::playXixue", 1, B, false, C, 1, kIntMax,
+     live<&Player::player, &Player::playXixue>},
     {Cun::guaiwushuliang, "guaiwushuliang", I, "ShuaXin::Num", 2, A, false, C, 0, ShuaXin::kNumCeiling, none},
     {Cun::xueliang, "xueliang", I, "Boss1::xueliang", 1, A, false, C, 1, 61, none},
     {Cun::tuichutime, "tuichutime", I, "LiXian::tuichuTime", LiXian::kNoStamp, A, false, C, kIntMin, kIntMax, none},
