@@ -102,7 +102,9 @@ constexpr std::array<Row, size_t(Cun::count)> kRows{{
     // The supporter cooldown counts down for ever.
     {Cun::time6, "time6", F, "ZidanButton::time6", 0.0, A, false, M, -kFloatMax, 300.0, zi<&Z::time6>},
     {Cun::playdengji, "playdengji", I, "ZidanButton::playDengji", 0, A, true, M, 0, kIntMax, zi<&Z::playDengji>},
-    {Cun::playjingyan, "playjingyan", F, "ZidanButton::playJingyan", 0.0, A, true, M, 0.0, 16.0,
+    // Kills of a high level at a low player level pile experience up faster
+    // than a level a tick takes it away.
+    {Cun::playjingyan, "playjingyan", F, "ZidanButton::playJingyan", 0.0, A, true, M, 0.0, 1000.0,
      zi<&Z::playJingyan>},
     {Cun::jinengjinbidianshu, "jinengjinbidianshu", I, "ZidanButton::jinengjinbidianshu", 0, A, true, M, 0, most(0),
      zi<&Z::jinengjinbidianshu>},
