@@ -319,7 +319,12 @@ TEST_F(CliTest, HeadlessPlayerCollectsTheOfflineRewardAndPlaysOn) {
         ASSERT_EQ(run({"script", "-", "--save", save}, "set-int tuichutime " + std::to_string(stamp) + "\n").status, 0);
         Result r = run({"--headless", "--seconds", "30", "--save", save, "--seed", "7", "--net", c.net});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find(c.collected), std::string::npos) << r.out;
+        // The stamp is taken from the wall clock before the run: a second may
+        // tick over in between (the rewards of 101 s are the same but the coins).
+        std::string late = c.collected;
+        if (size_t at = late.find("100 s away"); at != std::string::npos) late.replace(at, 3, "101");
+        if (size_t at = late.find("200 coins"); at != std::string::npos) late.replace(at, 3, "202");
+        EXPECT_TRUE(r.out.find(c.collected) != std::string::npos || r.out.find(late) != std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("kills (shadishu): 0\n"), std::string::npos) << "it played on: " << r.out;
         EXPECT_EQ(r.out.find("kills (shadishu): (not saved)\n"), std::string::npos) << "it played on: " << r.out;
         // Paid once: the next run has nothing to collect.
