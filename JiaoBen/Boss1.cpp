@@ -8,7 +8,11 @@
 #include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButton.h"
 #include "platform/core/Numbers.h"
+#include "platform/store/Store.h"
 #include "platform/store/StorePart.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 namespace {
 
@@ -24,12 +28,12 @@ constexpr const char* kDeathToast = "杀敌数+100，金币+一百万，宝石+1
 
 int32_t Boss1::hitPointsForLevel(int32_t x) { return eng::wrapMul(x, 2000000); }
 
-void Boss1::onCreate() { xueliang = eng::storeOf(engine()).getInt("xueliang", 1); }
+void Boss1::onCreate() { xueliang = cundang::readInt(eng::storeOf(engine()), Cun::xueliang); }
 
 void Boss1::onStart() {
     eng::Engine& e = engine();
-    if (eng::GameObject* o = e.find("player")) play = o->getComponent<Player>();
-    if (eng::GameObject* o = e.find("direnshuaxin")) sa = o->getComponent<ShuaXin>();
+    play = Player::player();
+    sa = ShuaXin::shuaxindanli();
     bosshp = bosshp1 = static_cast<float>(hitPointsForLevel(xueliang));
 }
 
@@ -80,10 +84,10 @@ void Boss1::zengjiashuaguaishu() {
     isbosssiwang = false;
     eng::Store& st = eng::storeOf(engine());
     xueliang = xueliang > kTopLevel ? kTopLevel : eng::wrapAdd(xueliang, 1);
-    st.setInt("xueliang", xueliang);
+    cundang::write(st, Cun::xueliang, xueliang);
     if (ShuaXin* s = sa.get()) {
         s->Num = s->Num >= kAllowanceCap ? kAllowanceCap : eng::wrapAdd(s->Num, kAllowanceStep);
-        st.setInt("guaiwushuliang", s->Num);
+        cundang::write(st, Cun::guaiwushuliang, s->Num);
     }
 }
 

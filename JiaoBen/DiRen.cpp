@@ -8,6 +8,9 @@
 #include "JiaoBen/Player.h"
 #include "platform/store/StorePart.h"
 #include "JiaoBen/ZidanButton.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 eng::LiveInstance<DiRen> DiRen::_diren;
 
@@ -74,8 +77,8 @@ void DiRen::onStart() {
 void DiRen::showDamage(float amount) {
     yinxiao::bofang(yinxiao::Jizhong);
     if (!kouxueliangwuti) return;
-    engine().instantiate(kouxueliangwuti, transform().position());
-    Direnkouxuetanchuang* popup = Direnkouxuetanchuang::Drenkouxuetanchuang();
+    Direnkouxuetanchuang* popup =
+        engine().instantiate(kouxueliangwuti, transform().position()).getComponent<Direnkouxuetanchuang>();
     if (!popup) return;
     popup->kouxueliang = amount;
     popup->Kouxue();
@@ -146,10 +149,10 @@ void DiRen::Die() {
     if (zb) {
         if (band == 0) {
             zb->zhuan = 0;
-            eng::storeOf(engine()).setInt("zhuan", zb->zhuan);
+            cundang::write(eng::storeOf(engine()), Cun::zhuan, zb->zhuan);
         } else if (zb->zhuan < band) {
             zb->zhuan = band;
-            eng::storeOf(engine()).setInt("zhuan", zb->zhuan);
+            cundang::write(eng::storeOf(engine()), Cun::zhuan, zb->zhuan);
         }
     }
     if (band > 0 && engine().random().rangeInt(band, 21) == 20) {

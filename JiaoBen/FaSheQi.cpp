@@ -5,6 +5,9 @@
 #include "JiaoBen/Player.h"
 #include "platform/store/StorePart.h"
 #include "JiaoBen/ZidanButton.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 eng::LiveInstance<FaSheQi> FaSheQi::_fasheqi;
 
@@ -26,7 +29,7 @@ void FaSheQi::onCreate() { _fasheqi = this; }
 void FaSheQi::fashejg() {
     if (static_cast<double>(fashejiange) > kIntervalFloor) {
         zisuhuafei = eng::wrapAdd(eng::toIntSat(static_cast<double>(zisuhuafei) * 1.11), 1);
-        eng::storeOf(engine()).setInt("zisuhuafei", zisuhuafei);
+        cundang::write(eng::storeOf(engine()), Cun::zisuhuafei, zisuhuafei);
         fashejiange = fashejiange * 0.97f;
     } else {
         zisuhuafei = kMaxedPrice;

@@ -15,8 +15,11 @@ public:
     static FaSheQi* fasheqidanli() { return _fasheqi.get(); }
 
     eng::Template zidan, ziyanwuqi, baolie, xuanfeng, xuanfengqianghua01, xuanfengqianghua02, xuanfengqianghua03;
-    float fashejiange = 0.5f;
-    int32_t zisuhuafei = 10;
+    // A new game's interval and price (the save table starts from them).
+    static constexpr float kStartInterval = 0.5f;
+    static constexpr int32_t kStartPrice = 10;
+    float fashejiange = kStartInterval;
+    int32_t zisuhuafei = kStartPrice;
     // A step makes firing faster while the interval is above the floor
     // (compared in double); the step after pins the fastest interval at a
     // price no one can pay.

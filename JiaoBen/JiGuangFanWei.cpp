@@ -3,7 +3,7 @@
 #include "JiaoBen/Player.h"
 
 void JiGuangFanWei::onCreate() {
-    if (eng::GameObject* craft = engine().find("player")) play = craft->getComponent<Player>();
+    play = Player::player();
 }
 
 void JiGuangFanWei::onUpdate() {

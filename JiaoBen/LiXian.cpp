@@ -7,7 +7,11 @@
 #include "JiaoBen/ZidanButton.h"
 #include "platform/core/Numbers.h"
 #include "platform/net/Web.h"
+#include "platform/store/Store.h"
 #include "platform/store/StorePart.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 namespace {
 int32_t atLeast0(int32_t a) { return std::max(a, 0); }
@@ -39,13 +43,13 @@ int64_t LiXian::shijianchuo() const {
 
 void LiXian::xieru() {
     tuichuTime = shijianchuo();
-    eng::storeOf(engine()).setInt("tuichutime", static_cast<int32_t>(tuichuTime));
+    cundang::write(eng::storeOf(engine()), Cun::tuichutime, static_cast<int32_t>(tuichuTime));
 }
 
 void LiXian::onCreate() {
-    if (eng::GameObject* canvas = engine().find("Canvas")) zidanL = canvas->getComponent<ZidanButton>();
+    zidanL = ZidanButton::zidanbuttondanli();
     kaishiTime = shijianchuo();
-    tuichuTime = eng::storeOf(engine()).getInt("tuichutime", kNoStamp);
+    tuichuTime = cundang::readInt(eng::storeOf(engine()), Cun::tuichutime);
     likaiTime = tuichuTime;
 }
 

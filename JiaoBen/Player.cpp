@@ -11,6 +11,9 @@
 #include "platform/core/Numbers.h"
 #include "platform/store/StorePart.h"
 #include "JiaoBen/ZidanButton.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 eng::LiveInstance<Player> Player::_player;
 
@@ -45,22 +48,22 @@ void Player::onCreate() { _player = this; }
 
 void Player::onStart() {
     eng::Store& s = eng::storeOf(engine());
-    playZongHp = s.getInt("playzonghp", 50);
-    playHp = s.getInt("playhp", 50);
-    playXixue = s.getInt("playxixue", 1);
+    playZongHp = cundang::readInt(s, Cun::playzonghp);
+    playHp = cundang::readInt(s, Cun::playhp);
+    playXixue = cundang::readInt(s, Cun::playxixue);
 }
 
 void Player::playKouxue() {
     ZidanButton* zb = ZidanButton::zidanbuttondanli();
     if (!isplaywudi && zb) playHp = eng::wrapSub(playHp, zb->direndengji);
-    if (isplayhpbaocun) eng::storeOf(engine()).setInt("playhp", playHp);
+    if (isplayhpbaocun) cundang::write(eng::storeOf(engine()), Cun::playhp, playHp);
 }
 
 void Player::playxixue() {
     ZidanButton* zb = ZidanButton::zidanbuttondanli();
     int32_t bonus = zb ? zb->jinengxixue : 0;
     playHp = eng::wrapAdd(eng::wrapAdd(playXixue, playHp), bonus);
-    if (isplayhpbaocun) eng::storeOf(engine()).setInt("playhp", playHp);
+    if (isplayhpbaocun) cundang::write(eng::storeOf(engine()), Cun::playhp, playHp);
 }
 
 void Player::dropDeadEnemies() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "JiaoBen/YinXiao.h"
+#include "JiaoBen/SaveKeys.h"
 #include "platform/store/SaveCode.h"
 #include "platform/store/StorePart.h"
 
@@ -167,13 +168,25 @@ void SheZhi::daorujianqieban() {
 }
 
 void SheZhi::importCode(const std::string& code) {
-    const eng::SaveReplace r = eng::importSaveCode(eng::storeOf(engine()), code);
+    const eng::SaveReplace r = eng::importSaveCode(eng::storeOf(engine()), code, &cundang::checkSaveCode);
     if (!r.ok()) {
         engine().log().error("settings: import refused: " + r.error);
         tell(refusal(r));
         return;
     }
-    reload("存档已导入，原存档已备份");
+    std::string note = "存档已导入，原存档已备份";
+    if (!r.corrected.empty()) {
+        std::string keys, shown;
+        for (size_t i = 0; i < r.corrected.size(); ++i) {
+            keys += (i ? ", " : "") + r.corrected[i];
+            if (i < 3) shown = keys;
+        }
+        engine().log().warning("settings: corrected values out of the game's range: " + keys);
+        // A toast has room for a few names.
+        if (r.corrected.size() > 3) shown += " 等" + std::to_string(r.corrected.size()) + "项";
+        note += "\n已修正超出范围的数值：" + shown;
+    }
+    reload(note);
 }
 
 void SheZhi::xinyouxi() {

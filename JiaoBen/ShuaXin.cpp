@@ -6,14 +6,17 @@
 #include "platform/core/Numbers.h"
 #include "platform/store/StorePart.h"
 #include "JiaoBen/ZidanButton.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 eng::LiveInstance<ShuaXin> ShuaXin::_shuaxin;
 
 void ShuaXin::onCreate() { _shuaxin = this; }
 
 void ShuaXin::onStart() {
-    // Below 0 no enemy would ever come: also out of what the game can play.
-    Num = std::clamp(eng::storeOf(engine()).getInt("guaiwushuliang", 2), 0, kNumCeiling);
+    // Below 0 no enemy would ever come; the row holds it in range.
+    Num = cundang::readInt(eng::storeOf(engine()), Cun::guaiwushuliang);
 }
 
 void ShuaXin::shuaxinsudu() {
@@ -42,13 +45,11 @@ void ShuaXin::onUpdate() {
     timer = 0;  // the attempt is used up even at the cap
 
     if (int64_t(gameObject().children().size()) >= populationCap()) return;
-    DiRen* before = DiRen::direndanli();
-    shuaxindiren(engine().random().rangeInt(0, 10));
-    DiRen* made = DiRen::direndanli();
-    if (made && made != before) made->gameObject().setParent(&gameObject(), true);
+    if (eng::GameObject* made = shuaxindiren(engine().random().rangeInt(0, 10)))
+        made->setParent(&gameObject(), true);
 }
 
-void ShuaXin::shuaxindiren(int point) {
+eng::GameObject* ShuaXin::shuaxindiren(int point) {
     const eng::ObjectRef* points[] = {&shuaxin,  &shuaxin1, &shuaxin2, &shuaxin3, &shuaxin4,
                                       &shuaxin5, &shuaxin6, &shuaxin7, &shuaxin8, &shuaxin9};
     eng::Random& rng = engine().random();
@@ -66,11 +67,11 @@ void ShuaXin::shuaxindiren(int point) {
         kind = pick == 1 ? &dir : pick == 2 ? &dir1 : &dir2;
     }
 
-    if (point < 0 || point > 9) return;
+    if (point < 0 || point > 9) return nullptr;
     eng::GameObject* at = points[point]->get();
-    if (!at || !*kind) return;
+    if (!at || !*kind) return nullptr;
     eng::Vec3 p = at->transform().position();
-    engine().instantiate(*kind, {p.x + dx, p.y + dy, 0});
+    return &engine().instantiate(*kind, {p.x + dx, p.y + dy, 0});
 }
 
 const eng::ClassInfo& ShuaXin::classInfo() const {

@@ -19,8 +19,11 @@ public:
     int32_t Num = 0;
     int32_t Num1 = 0;
     float timer = 0;
-    float shuadijiange = 0.2f;
-    int32_t shuadihuafei = 500;
+    // A new game's interval and price (the save table starts from them).
+    static constexpr float kStartInterval = 0.2f;
+    static constexpr int32_t kStartPrice = 500;
+    float shuadijiange = kStartInterval;
+    int32_t shuadihuafei = kStartPrice;
     // A step makes spawning faster while the interval is above the floor
     // (compared in double); the step after pins the fastest interval at a
     // price no one can pay.
@@ -31,8 +34,9 @@ public:
 
     // One interval upgrade without payment.
     void shuaxinsudu();
-    // Makes one enemy near spawn point 0..9 (not parented here).
-    void shuaxindiren(int point);
+    // Makes one enemy near spawn point 0..9 (not parented here); nullptr
+    // when there was nothing to make.
+    eng::GameObject* shuaxindiren(int point);
     // The population cap: children of the spawner allowed at once.
     int64_t populationCap() const;
 

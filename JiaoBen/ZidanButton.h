@@ -15,6 +15,7 @@
 #include "platform/core/LiveInstance.h"
 #include "JiaoBen/LiXian.h"
 #include "JiaoBen/Player.h"
+#include "JiaoBen/SaveKeys.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "platform/ui/Ui.h"
 
@@ -122,18 +123,18 @@ public:
     struct Weapon {
         const char* name;  // as the menus and toasts call it
         int32_t ZidanButton::*level;
-        const char* levelKey;
+        cundang::Cun levelKey;
         int32_t rebirths, videos;  // 0, 0: always open
         int32_t cost;
         int32_t offered;
     };
     static constexpr Weapon kWeapons[6] = {
-        {"普通武器", &ZidanButton::isqianghua01, "isqianghua01", 0, 0, 5000, 3},
-        {"光学武器", &ZidanButton::isqianghua03, "isqianghua03", 15, 5, 8000, 2},
-        {"刀锋武器", &ZidanButton::isqianghua02, "isqianghua02", 5, 2, 5000, 3},
-        {"爆裂武器", &ZidanButton::isqianghua04, "isqianghua04", 25, 7, 15000, 3},
-        {"旋风武器", &ZidanButton::isqianghua05, "isqianghua05", 35, 10, 20000, 3},
-        {"闪电武器", &ZidanButton::isqianghua06, "isqianghua06", 45, 12, 20000, 3},
+        {"普通武器", &ZidanButton::isqianghua01, cundang::Cun::isqianghua01, 0, 0, 5000, 3},
+        {"光学武器", &ZidanButton::isqianghua03, cundang::Cun::isqianghua03, 15, 5, 8000, 2},
+        {"刀锋武器", &ZidanButton::isqianghua02, cundang::Cun::isqianghua02, 5, 2, 5000, 3},
+        {"爆裂武器", &ZidanButton::isqianghua04, cundang::Cun::isqianghua04, 25, 7, 15000, 3},
+        {"旋风武器", &ZidanButton::isqianghua05, cundang::Cun::isqianghua05, 35, 10, 20000, 3},
+        {"闪电武器", &ZidanButton::isqianghua06, cundang::Cun::isqianghua06, 45, 12, 20000, 3},
     };
     static constexpr const Weapon& weapon(int32_t w) { return kWeapons[w - 1]; }
     // Whether weapon w (1 to 6) is still locked for these counts.
@@ -220,6 +221,10 @@ public:
         chongzhi1000bt, chongzhi2000bt;
 
     ZidanButton() = default;
+
+    // Gems the next re-creation from stage 6 on costs after c of them (the
+    // labels show it).
+    static int32_t recreationGemPrice(int32_t c);
 
     // ---- start button, multiplier, videos, developer shortcuts
     void kaishiBUT();
@@ -404,33 +409,35 @@ private:
     void chooseWeapon(int32_t w);
     // One point into the skill whose add handler is `add` (see kSkillRules).
     void addSkillPoint(void (ZidanButton::*add)());
-    // Gems the next re-creation costs after c of them (the labels show it).
-    static int32_t recreationGemPrice(int32_t c);
     bool collectOffline(const eng::ObjectRef& window, LixianJiangli (*reward)(int32_t));
     // Saves the enemy level and the hit points the new scene starts with, then reloads.
     void restartScene(int32_t startHp);
 };
 
-// The eight skills: add handler, points field, saved key, largest number of
+// The eight skills: add handler, points field, saved row, largest number of
 // points. The skill panel's rows are built from this table.
 struct SkillRule {
     void (ZidanButton::*add)();
     const char* handler;
     int32_t ZidanButton::*points;
-    const char* key;
+    cundang::Cun cun;
     int32_t maxPoints;
 };
 inline constexpr std::array<SkillRule, 8> kSkillRules{{
-    {&ZidanButton::Jinengjiajinbi, "Jinengjiajinbi", &ZidanButton::jinengjinbidianshu, "jinengjinbidianshu", 20},
-    {&ZidanButton::Jinengjiashaguai, "Jinengjiashaguai", &ZidanButton::jinengshaguaidianshu, "jinengshaguaidianshu",
-     20},
-    {&ZidanButton::Jinengjiabaoshi, "Jinengjiabaoshi", &ZidanButton::jinengbaoshidianshu, "jinengbaoshidianshu", 10},
-    {&ZidanButton::JinengjiaXixue, "JinengjiaXixue", &ZidanButton::jinengxixuedianshu, "jinengxixuedianshu", 1000},
+    {&ZidanButton::Jinengjiajinbi, "Jinengjiajinbi", &ZidanButton::jinengjinbidianshu,
+     cundang::Cun::jinengjinbidianshu, 20},
+    {&ZidanButton::Jinengjiashaguai, "Jinengjiashaguai", &ZidanButton::jinengshaguaidianshu,
+     cundang::Cun::jinengshaguaidianshu, 20},
+    {&ZidanButton::Jinengjiabaoshi, "Jinengjiabaoshi", &ZidanButton::jinengbaoshidianshu,
+     cundang::Cun::jinengbaoshidianshu, 10},
+    {&ZidanButton::JinengjiaXixue, "JinengjiaXixue", &ZidanButton::jinengxixuedianshu,
+     cundang::Cun::jinengxixuedianshu, 1000},
     {&ZidanButton::JinengBaoliuZhuansheng, "JinengBaoliuZhuansheng", &ZidanButton::jinengzhuanshengbaoliudianshu,
-     "jinengzhuanshengbaoliudianshu", 1001},
+     cundang::Cun::jinengzhuanshengbaoliudianshu, 1001},
     {&ZidanButton::JinengBaoliuSiwang, "JinengBaoliuSiwang", &ZidanButton::jinengsiwangbaoliudianshu,
-     "jinengsiwangbaoliudianshu", 1000},
+     cundang::Cun::jinengsiwangbaoliudianshu, 1000},
     {&ZidanButton::JinengZengjiaJingyan, "JinengZengjiaJingyan", &ZidanButton::jinengjingyandianshu,
-     "jinengjingyandianshu", 20},
-    {&ZidanButton::JinengJiaGongji, "JinengJiaGongji", &ZidanButton::jinenggongjidianshu, "jinenggongjidianshu", 40},
+     cundang::Cun::jinengjingyandianshu, 20},
+    {&ZidanButton::JinengJiaGongji, "JinengJiaGongji", &ZidanButton::jinenggongjidianshu,
+     cundang::Cun::jinenggongjidianshu, 40},
 }};

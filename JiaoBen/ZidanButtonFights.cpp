@@ -9,7 +9,11 @@
 #include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
+#include "platform/store/Store.h"
 #include "platform/store/StorePart.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
@@ -36,13 +40,13 @@ void ZidanButton::tiaozhanboss1() {
 
 void ZidanButton::restartScene(int32_t startHp) {
     eng::Store& st = eng::storeOf(engine());
-    st.setInt("direndengji", direndengji);
+    cundang::write(st, Cun::direndengji, direndengji);
     if (Player* p = Player::player()) {
         // The old craft lives until the end of the frame: its touches and
         // heals must not save over what the new scene starts with.
         p->isplayhpbaocun = false;
     }
-    st.setInt("playhp", startHp);
+    cundang::write(st, Cun::playhp, startHp);
     engine().loadScene(kYouXijiemian);
 }
 
@@ -69,7 +73,7 @@ void ZidanButton::Fuhuobut() {
         show(p->sile, false);
     }
     direndengji = eng::wrapSub(direndengji, 1);
-    restartScene(p ? p->playZongHp : eng::storeOf(engine()).getInt("playzonghp", 50));
+    restartScene(p ? p->playZongHp : cundang::readInt(eng::storeOf(engine()), Cun::playzonghp));
 }
 
 ZidanButton::Handlers ZidanButton::fightHandlers() {

@@ -12,7 +12,11 @@
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
 #include "platform/draw/Drawables.h"
+#include "platform/store/Store.h"
 #include "platform/store/StorePart.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
@@ -69,7 +73,7 @@ void ZidanButton::runSupporterCooldown() {
     time6 -= engine().time().fixedDeltaTime;
     if (time6 >= 0) {
         show(zichizuozhesuo, true);
-        eng::storeOf(engine()).setFloat("time6", time6);
+        cundang::write(eng::storeOf(engine()), Cun::time6, time6);
     } else {
         show(zichizuozhesuo, false);
     }
@@ -150,35 +154,9 @@ void ZidanButton::runPeriodicSave() {
     }
 }
 
-// The engine commits the store once at the end of the frame, so these
-// seventeen writes land together.
-void ZidanButton::savePeriodicKeys() {
-    eng::Store& st = eng::storeOf(engine());
-    ShuaXin* s = ShuaXin::shuaxindanli();
-    FaSheQi* f = FaSheQi::fasheqidanli();
-    Player* p = play.get();
-    st.setFloat("shuangbeishijian", time4);
-    st.setInt("jin", jinbishu);
-    st.setInt("lvbaoshi", lvbaoshi);
-    if (s) {
-        st.setFloat("shuadijiange", s->shuadijiange);
-        st.setInt("shuadihuafei", s->shuadihuafei);
-    }
-    st.setFloat("shanghai", zidanshanghaiZhuanhuan);
-    st.setInt("shanghaihuafei", zidanshanghaihuafei);
-    if (f) {
-        st.setFloat("fashejiange", f->fashejiange);
-        st.setInt("zisuhuafei", f->zisuhuafei);
-    }
-    st.setInt("direndengji", direndengji);
-    if (p) st.setInt("playxixue", p->playXixue);
-    st.setInt("shadishu", shadishu);
-    if (p) st.setInt("playzonghp", p->playZongHp);
-    st.setInt("zhuanshengcishu", zhuanshengcishu);
-    st.setInt("zhuanshengcishu1", zhuanshengcishu1);
-    st.setFloat("gongjidengji", gongjidengji);
-    st.setInt("yiyongjinengdian", yiyongJinengdian);
-}
+// The engine commits the store once at the end of the frame, so the
+// periodic rows land together.
+void ZidanButton::savePeriodicKeys() { cundang::writePeriodic(eng::storeOf(engine()), *this); }
 
 void ZidanButton::runTick() {
     time += engine().time().deltaTime;
@@ -247,7 +225,7 @@ void ZidanButton::showExperienceBar() {
 }
 
 void ZidanButton::hideSkillPanelWhenDead() {
-    if (Player* p = play.get(); p && p->playHp < 0) show(jinengmianbanwuti, false);
+    if (Player* p = Player::player(); p && p->playHp < 0) show(jinengmianbanwuti, false);
 }
 
 void ZidanButton::levelUpPlayer() {
@@ -403,7 +381,7 @@ void ZidanButton::updateCannons() {
 // The beam shows only while an enemy is in range; its look grows per level.
 void ZidanButton::updateLaser() {
     if (wuqi == 2) {
-        Player* p = play.get();
+        Player* p = Player::player();
         show(jiguangwuqiwuti, p && p->playPengzhuang);
         if (isqianghua03 <= 0) {
             setScale(jiguangqianghua01, {1, 1, 1});
@@ -491,7 +469,7 @@ void ZidanButton::wenbenXS() {
     setText(jinbixianshitext, num(jinbishu));
     show(shangdiansuo, !shangdian);
     setText(lvbaoshitextext, num(lvbaoshi));
-    zhuan = eng::storeOf(engine()).getInt("zhuan", 0);
+    zhuan = cundang::readInt(eng::storeOf(engine()), Cun::zhuan);
     setText(shadixianshitext, num(shadishu));
     // In units of ten thousand.
     constexpr int32_t wan = 10000;

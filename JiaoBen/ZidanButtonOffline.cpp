@@ -7,7 +7,11 @@
 #include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
+#include "platform/store/Store.h"
 #include "platform/store/StorePart.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
@@ -21,7 +25,7 @@ bool ZidanButton::collectOffline(const eng::ObjectRef& window, LixianJiangli (*r
     eng::GameObject* w = window.get();
     if (!w || !w->activeSelf()) return false;
     eng::Store& st = eng::storeOf(engine());
-    st.setInt("tuichutime", LiXian::kNoStamp);
+    cundang::write(st, Cun::tuichutime, LiXian::kNoStamp);
     int32_t away = 0;
     if (LiXian* lx = lixian.get()) {
         lx->kaishiTime = 0;
@@ -31,11 +35,11 @@ bool ZidanButton::collectOffline(const eng::ObjectRef& window, LixianJiangli (*r
     const LixianJiangli j = reward(away);
     // Written at once, so a quit right after collecting keeps them.
     jinbishu = eng::wrapAdd(jinbishu, j.jinbi);
-    st.setInt("jin", jinbishu);
+    cundang::write(st, Cun::jin, jinbishu);
     shadishu = eng::wrapAdd(shadishu, j.shadi);
-    st.setInt("shadishu", shadishu);
+    cundang::write(st, Cun::shadishu, shadishu);
     lvbaoshi = eng::wrapAdd(lvbaoshi, j.baoshi);
-    st.setInt("lvbaoshi", lvbaoshi);
+    cundang::write(st, Cun::lvbaoshi, lvbaoshi);
     w->setActive(false);
     yinxiao::bofang(yinxiao::Jinbi);
     return true;

@@ -5,11 +5,16 @@
 
 #include <cstdint>
 
+#include "JiaoBen/GouMai.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
+#include "platform/store/Store.h"
 #include "platform/store/StorePart.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
@@ -33,21 +38,23 @@ void ZidanButton::addSkillPoint(void (ZidanButton::*add)()) {
         if (s.add == add) rule = &s;
     if (!rule) return;
     int32_t& points = this->*rule->points;
-    if (yiyongJinengdian >= zongJinengdian) {
+    const goumai::Yuanyin why = goumai::check(*this, add);
+    if (why == goumai::Yuanyin::BuGou) {
         toast("技能点不足！");
         return;
     }
-    if (points >= rule->maxPoints) {
+    if (why == goumai::Yuanyin::ShangXian) {
         toast("这个技能上限了");
         return;
     }
+    if (why != goumai::Yuanyin::Keyi) return;
     points += 1;
     yiyongJinengdian += 1;
     eng::Store& st = eng::storeOf(engine());
-    st.setInt(rule->key, points);
+    cundang::write(st, rule->cun, points);
     // With the point saved, the spent count goes too, or a restart would
     // give the point back.
-    st.setInt("yiyongjinengdian", yiyongJinengdian);
+    cundang::write(st, Cun::yiyongjinengdian, yiyongJinengdian);
 }
 
 void ZidanButton::Jinengjiajinbi() { addSkillPoint(&ZidanButton::Jinengjiajinbi); }
@@ -63,10 +70,10 @@ void ZidanButton::Chongzhijinengfangfa() {
     eng::Store& st = eng::storeOf(engine());
     for (const SkillRule& s : kSkillRules) {
         this->*s.points = 0;
-        st.setInt(s.key, 0);
+        cundang::write(st, s.cun, 0);
     }
     yiyongJinengdian = 0;
-    st.setInt("yiyongjinengdian", 0);
+    cundang::write(st, Cun::yiyongjinengdian, 0);
     shangdianfanhuiBut();
     shenqingshipin();
 }
@@ -80,39 +87,40 @@ int32_t ZidanButton::recreationGemPrice(int32_t c) {
 void ZidanButton::zhuanshengBT() {
     const int32_t c = zhuanshengcishu;
     eng::Store& st = eng::storeOf(engine());
+    const goumai::Yuanyin why = goumai::check(*this, &ZidanButton::zhuanshengBT);
     if (zhuan >= 1 && zhuan <= 5) {
         // Stage k costs k coins and 100 k gems; the tip quotes the count's price.
         const int32_t k = zhuan;
-        if (jinbishu >= k && lvbaoshi >= 100 * k) {
+        if (why == goumai::Yuanyin::Keyi) {
             show(zhuanshengsuo, true);
             jinbishu = eng::wrapSub(jinbishu, k);
             lvbaoshi = eng::wrapSub(lvbaoshi, 100 * k);
-            st.setInt("lvbaoshi", lvbaoshi);
+            cundang::write(st, Cun::lvbaoshi, lvbaoshi);
             zhuanshengcishu = eng::wrapAdd(zhuanshengcishu, 1);
             yinxiao::bofang(yinxiao::Zaizao);
-            st.setInt("zhuanshengcishu", zhuanshengcishu);
+            cundang::write(st, Cun::zhuanshengcishu, zhuanshengcishu);
             zhuanshengguaiwu = 30 * k;
-            st.setInt("zhuanshengguaiwu", zhuanshengguaiwu);
-            st.setInt("jin", jinbishu);
+            cundang::write(st, Cun::zhuanshengguaiwu, zhuanshengguaiwu);
+            cundang::write(st, Cun::jin, jinbishu);
         } else {
             toast("提示：再造要" + num(eng::wrapAdd(eng::wrapMul(100, c), 100)) + "宝石");
         }
         return;
     }
-    if (zhuan <= 0) return;
+    if (why == goumai::Yuanyin::WeiKai) return;
 
     // Stage 6 and above: the price follows the count.
     const int32_t b = eng::wrapAdd(c, 1);
     const int32_t gems = recreationGemPrice(c);
-    if (jinbishu >= b && lvbaoshi >= gems) {
+    if (why == goumai::Yuanyin::Keyi) {
         jinbishu = eng::wrapSub(jinbishu, b);
         lvbaoshi = eng::wrapSub(lvbaoshi, gems);
-        st.setInt("lvbaoshi", lvbaoshi);
+        cundang::write(st, Cun::lvbaoshi, lvbaoshi);
         zhuanshengcishu = b;
         yinxiao::bofang(yinxiao::Zaizao);
-        st.setInt("zhuanshengcishu", zhuanshengcishu);
-        st.setInt("zhuanshengguaiwu", zhuanshengguaiwu);
-        st.setInt("jin", jinbishu);
+        cundang::write(st, Cun::zhuanshengcishu, zhuanshengcishu);
+        cundang::write(st, Cun::zhuanshengguaiwu, zhuanshengguaiwu);
+        cundang::write(st, Cun::jin, jinbishu);
     } else {
         toast("提示：再造要" + num(gems) + "宝石");
     }
@@ -122,36 +130,33 @@ void ZidanButton::zhuanshengBT() {
 
 void ZidanButton::zhuanshengBT1() {
     const int32_t r = zhuanshengcishu1;
-    if (zhuanshengcishu < eng::wrapMul(2, r)) return;
-    if (r <= 5) {
-        zhuanshengbaocun();
+    const goumai::Yuanyin why = goumai::check(*this, &ZidanButton::zhuanshengBT1);
+    if (why == goumai::Yuanyin::WeiKai) return;
+    const int32_t price = r <= 5 ? 0 : eng::wrapMul(100, r);
+    if (why != goumai::Yuanyin::Keyi) {
+        toast("提示：转生要" + num(price) + "宝石");
     } else {
-        const int32_t price = eng::wrapMul(100, r);
-        if (lvbaoshi < price) {
-            toast("提示：转生要" + num(price) + "宝石");
-        } else {
-            lvbaoshi = eng::wrapSub(lvbaoshi, price);
-            zhuanshengbaocun();
-        }
+        lvbaoshi = eng::wrapSub(lvbaoshi, price);
+        zhuanshengbaocun();
     }
 
     // Written after a refused paid rebirth too.
     eng::Store& st = eng::storeOf(engine());
-    st.setInt("isqianghua01", isqianghua01);
-    st.setInt("isqianghua02", isqianghua02);
-    st.setInt("isqianghua03", isqianghua03);
-    st.setInt("isqianghua04", isqianghua04);
-    st.setInt("isqianghua05", isqianghua05);
-    st.setInt("wuqi", wuqi);
-    st.setInt("zhuanshengguaiwu", zhuanshengguaiwu);
-    st.setFloat("shuangbeishijian", time4);
-    st.setInt("guankancishu", guankancishu);
+    cundang::write(st, Cun::isqianghua01, isqianghua01);
+    cundang::write(st, Cun::isqianghua02, isqianghua02);
+    cundang::write(st, Cun::isqianghua03, isqianghua03);
+    cundang::write(st, Cun::isqianghua04, isqianghua04);
+    cundang::write(st, Cun::isqianghua05, isqianghua05);
+    cundang::write(st, Cun::wuqi, wuqi);
+    cundang::write(st, Cun::zhuanshengguaiwu, zhuanshengguaiwu);
+    cundang::write(st, Cun::shuangbeishijian, time4);
+    cundang::write(st, Cun::guankancishu, guankancishu);
     // The craft's own life steal: after a rebirth it is the rebirth's value,
     // after a refusal it keeps what the shop sold since the last save.
-    if (Player* p = play.get()) st.setInt("playxixue", p->playXixue);
-    st.setInt("zhuanshengcishu", zhuanshengcishu);
-    st.setInt("zhuanshengcishu1", zhuanshengcishu1);
-    st.setInt("zhuan", zhuan);
+    if (Player* p = Player::player()) cundang::write(st, Cun::playxixue, p->playXixue);
+    cundang::write(st, Cun::zhuanshengcishu, zhuanshengcishu);
+    cundang::write(st, Cun::zhuanshengcishu1, zhuanshengcishu1);
+    cundang::write(st, Cun::zhuan, zhuan);
     show(zhuanshengsuo, true);
     show(zhuanshengbut, true);
 }
@@ -163,14 +168,14 @@ void ZidanButton::zhuanshengbaocun() {
     eng::Store& st = eng::storeOf(engine());
 
     lvbaoshi = eng::wrapAdd(lvbaoshi, eng::toIntSat(static_cast<double>(level) * 1.5));
-    st.setInt("lvbaoshi", lvbaoshi);
-    if (Player* p = play.get()) {
+    cundang::write(st, Cun::lvbaoshi, lvbaoshi);
+    if (Player* p = Player::player()) {
         // Held at the top of an int rather than wrapped into a negative
         // maximum that would kill the craft; a double holds any count's square.
         p->playZongHp = eng::toIntSat(static_cast<double>(n) * n * 100 + 500);
-        st.setInt("playzonghp", p->playZongHp);
+        cundang::write(st, Cun::playzonghp, p->playZongHp);
         p->playXixue = eng::wrapAdd(eng::wrapMul(2, n), 2);
-        st.setInt("playxixue", p->playXixue);
+        cundang::write(st, Cun::playxixue, p->playXixue);
     }
     toast(num(n) + "转成功！");
 
@@ -179,7 +184,7 @@ void ZidanButton::zhuanshengbaocun() {
 
     // Rebirth-keep levels hold the enemy level up to their number.
     direndengji = level > jinengzhuanshengbaoliu ? jinengzhuanshengbaoliu : eng::wrapSub(level, 1);
-    st.setInt("direndengji", direndengji);
+    cundang::write(st, Cun::direndengji, direndengji);
     show(zhuanshengsuo1, true);
 }
 
@@ -206,7 +211,7 @@ void ZidanButton::Zhenshangfanhuibt() {
 void ZidanButton::Zhenshang1000bt() {
     show(zhenshang1000mianban, false);
     shangdianfanhuiBut();
-    if (direndengji < kReincarnationLevel || direndengji >= kReincarnationLevel2000) {
+    if (!goumai::canBuy(*this, *goumai::row(&ZidanButton::Zhenshang1000bt))) {
         toast("怪等级不对，是不是要点2000档！");
         return;
     }
@@ -220,7 +225,7 @@ void ZidanButton::Zhenshang1000bt() {
 void ZidanButton::Zhenshang2000bt() {
     show(zhenshang1000mianban, false);
     shangdianfanhuiBut();
-    if (direndengji < kReincarnationLevel2000) {
+    if (!goumai::canBuy(*this, *goumai::row(&ZidanButton::Zhenshang2000bt))) {
         toast("怪等级不对，是不是要点1000档！");
         return;
     }
@@ -240,21 +245,9 @@ void ZidanButton::LunHui() {
     yinxiao::bofang(yinxiao::Zaizao);
     eng::Store& st = eng::storeOf(engine());
     st.deleteAll();
-    st.setFloat("playjingyan", playJingyan);
-    st.setInt("guankancishu", guankancishu);
     lvbaoshi = eng::wrapAdd(eng::wrapAdd(eng::wrapMul(1500, guankancishu), eng::wrapMul(1000, zhenshangcishu1000)),
                             eng::wrapMul(2000, zhenshangcishu2000));
-    st.setInt("lvbaoshi", lvbaoshi);
-    st.setInt("zhenshangcishu1000", zhenshangcishu1000);
-    st.setInt("zhenshangcishu2000", zhenshangcishu2000);
-    st.setInt("zhenshang2000", zhenshang2000);
-    st.setInt("playdengji", playDengji);
-    for (const SkillRule& s : kSkillRules) st.setInt(s.key, this->*s.points);
-    st.setInt("yiyongjinengdian", yiyongJinengdian);
-    st.setInt("zhuanshengzhenshang", zhuanshengzhenshang);
-    st.setInt("isliaojipanduan", isLiaojipanduan);
-    st.setInt("islingqumofazhen", isLingquMofazhen);
-    st.setFloat("shuangbeishijian", time4);
+    cundang::writeKept(st, *this);
     eng::loadSceneWithStoreHeld(engine(), kYouXijiemian);
     engine().log().info("lunhui完成");
 }

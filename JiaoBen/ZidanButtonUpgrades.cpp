@@ -7,54 +7,59 @@
 #include <cstdint>
 
 #include "JiaoBen/FaSheQi.h"
+#include "JiaoBen/GouMai.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
+#include "platform/store/Store.h"
 #include "platform/store/StorePart.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
 // ---------------------------------------------------------------- coin upgrades
 
 void ZidanButton::zidan01() {
+    const goumai::Yuanyin why = goumai::check(*this, &ZidanButton::zidan01);
     ShuaXin* s = ShuaXin::shuaxindanli();
-    if (!s) return;
-    const int32_t price = s->shuadihuafei;
-    if (jinbishu >= price) {
-        jinbishu = eng::wrapSub(jinbishu, price);
+    if (why == goumai::Yuanyin::WeiKai || !s) return;
+    if (why == goumai::Yuanyin::Keyi) {
+        jinbishu = eng::wrapSub(jinbishu, s->shuadihuafei);
         s->shuaxinsudu();
         // Other purchases save the coins at once; the upgrade they paid
         // for must be saved with them.
         eng::Store& st = eng::storeOf(engine());
-        st.setInt("jin", jinbishu);
-        st.setFloat("shuadijiange", s->shuadijiange);
-        st.setInt("shuadihuafei", s->shuadihuafei);
+        cundang::write(st, Cun::jin, jinbishu);
+        cundang::write(st, Cun::shuadijiange, s->shuadijiange);
+        cundang::write(st, Cun::shuadihuafei, s->shuadihuafei);
     } else if (!iszidongshengji) {
         toast("提示：金币不够了");
     }
 }
 
 void ZidanButton::zidan02() {
-    const int32_t price = zidanshanghaihuafei;
+    const goumai::Yuanyin why = goumai::check(*this, &ZidanButton::zidan02);
     bool bought = false;
-    if (jinbishu < price) {
+    if (why == goumai::Yuanyin::BuGou) {
         if (!iszidongshengji) toast("提示：金币不够了");
-    } else if (zidanshanghaiZhuanhuan < 1e9f) {
-        jinbishu = eng::wrapSub(jinbishu, price);
+    } else if (why == goumai::Yuanyin::Keyi) {
+        jinbishu = eng::wrapSub(jinbishu, zidanshanghaihuafei);
         zhengjia();
         bought = true;
     }
     eng::Store& st = eng::storeOf(engine());
-    st.setFloat("shanghai", zidanshanghaiZhuanhuan);
-    st.setInt("shanghaihuafei", zidanshanghaihuafei);
+    cundang::write(st, Cun::shanghai, zidanshanghaiZhuanhuan);
+    cundang::write(st, Cun::shanghaihuafei, zidanshanghaihuafei);
     // The damage is saved at once, so the coins paid and the step value go
     // with it: a quit before the next periodic save must not leave a free
     // upgrade or a step value behind its cost.
     if (bought) {
-        st.setInt("jin", jinbishu);
-        st.setFloat("gongjidengji", gongjidengji);
+        cundang::write(st, Cun::jin, jinbishu);
+        cundang::write(st, Cun::gongjidengji, gongjidengji);
     }
 }
 
@@ -70,16 +75,16 @@ void ZidanButton::zhengjia() {
 }
 
 void ZidanButton::zidan03() {
+    const goumai::Yuanyin why = goumai::check(*this, &ZidanButton::zidan03);
     FaSheQi* f = FaSheQi::fasheqidanli();
-    if (!f) return;
-    const int32_t price = f->zisuhuafei;
-    if (jinbishu >= price) {
-        jinbishu = eng::wrapSub(jinbishu, price);
-        eng::storeOf(engine()).setInt("jin", jinbishu);
+    if (why == goumai::Yuanyin::WeiKai || !f) return;
+    if (why == goumai::Yuanyin::Keyi) {
+        jinbishu = eng::wrapSub(jinbishu, f->zisuhuafei);
+        cundang::write(eng::storeOf(engine()), Cun::jin, jinbishu);
         f->fashejg();
         // The coins and the new cost are already saved; the interval goes
         // with them, or a quit now would keep the price and lose the upgrade.
-        eng::storeOf(engine()).setFloat("fashejiange", f->fashejiange);
+        cundang::write(eng::storeOf(engine()), Cun::fashejiange, f->fashejiange);
     } else if (!iszidongshengji) {
         toast("提示：金币不够了");
     }
@@ -171,8 +176,8 @@ void ZidanButton::zengjiaziyuan() {
     const float a = static_cast<float>(eng::wrapAdd(L, 1));
     playJingyan += B / a / a * jinengjingyan + static_cast<float>(E / D);
     eng::Store& st = eng::storeOf(engine());
-    st.setFloat("playjingyan", playJingyan);
-    st.setInt("playdengji", playDengji);
+    cundang::write(st, Cun::playjingyan, playJingyan);
+    cundang::write(st, Cun::playdengji, playDengji);
 
     // Coins grow with the enemy level in bands, then linearly above 500.
     const int32_t R = zhuanshengcishu1;

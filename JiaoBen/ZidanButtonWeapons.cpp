@@ -5,13 +5,18 @@
 #include <string>
 
 #include "JiaoBen/FaSheQi.h"
+#include "JiaoBen/GouMai.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
 #include "JiaoBen/ShuaXinXX.h"
 #include "JiaoBen/YinXiao.h"
 #include "JiaoBen/ZidanButtonParts.h"
 #include "platform/core/Numbers.h"
+#include "platform/store/Store.h"
 #include "platform/store/StorePart.h"
+#include "JiaoBen/SaveKeys.h"
+
+using cundang::Cun;
 
 using namespace zidanbutton_detail;
 
@@ -23,7 +28,7 @@ void ZidanButton::wuqifanhui() { anniu = 3, yinxiao::bofang(yinxiao::Guanbi); }
 
 void ZidanButton::chooseWeapon(int32_t w) {
     wuqi = w;
-    eng::storeOf(engine()).setInt("wuqi", wuqi);
+    cundang::write(eng::storeOf(engine()), Cun::wuqi, wuqi);
 }
 
 void ZidanButton::putongwuqi() { chooseWeapon(1); }
@@ -35,17 +40,23 @@ void ZidanButton::Shandian() { chooseWeapon(6); }
 
 void ZidanButton::buyEnhancement(int32_t w) {
     const Weapon& k = weapon(w);
-    if (lvbaoshi < k.cost) {
+    static constexpr goumai::Handler kBuy[6] = {&ZidanButton::qianghua001, &ZidanButton::qianghua003,
+                                                &ZidanButton::qianghua002, &ZidanButton::qianghua004,
+                                                &ZidanButton::qianghua005, &ZidanButton::Qianghua006};
+    const goumai::Yuanyin why = goumai::check(*this, kBuy[w - 1]);
+    if (why == goumai::Yuanyin::BuGou) {
         toast("资源不够！");
         return;
     }
+    // Every level offered is bought: its button is gone.
+    if (why != goumai::Yuanyin::Keyi) return;
     lvbaoshi = eng::wrapSub(lvbaoshi, k.cost);
     int32_t& level = this->*k.level;
     level = eng::wrapAdd(level, 1);
     toast(std::string(k.name) + "得到强化！");
-    eng::storeOf(engine()).setInt(k.levelKey, level);
+    cundang::write(eng::storeOf(engine()), k.levelKey, level);
     // The level is saved at once, so the gems paid for it are too.
-    eng::storeOf(engine()).setInt("lvbaoshi", lvbaoshi);
+    cundang::write(eng::storeOf(engine()), Cun::lvbaoshi, lvbaoshi);
 }
 
 void ZidanButton::qianghua001() { buyEnhancement(1); }

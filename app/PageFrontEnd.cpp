@@ -11,6 +11,7 @@
 
 #include "app/FrontEnds.h"
 #include "app/Session.h"
+#include "JiaoBen/SaveKeys.h"
 #include "platform/core/Numbers.h"
 #include "platform/page/Page.h"
 #include "platform/store/StorePart.h"
@@ -71,9 +72,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* idlePageProbe(const char* name) {
     if (!s || !eng::hasStore(s->engine())) return "{}";
     eng::Engine& e = s->engine();
     eng::Store& st = eng::storeOf(e);
-    out = "{\"frames\":" + std::to_string(e.time().frameCount) + ",\"kills\":" +
-          std::to_string(st.getInt("shadishu", 0)) + ",\"coins\":" + std::to_string(st.getInt("jin", 0)) +
-          ",\"enemies\":" + std::to_string(e.countWithTag("diren")) + ",\"scene\":\"" + e.sceneName() + "\"";
+    const int kills = st.getInt(cundang::key(cundang::Cun::shadishu), 0);
+    const int coins = st.getInt(cundang::key(cundang::Cun::jin), 0);
+    out = "{\"frames\":" + std::to_string(e.time().frameCount) + ",\"kills\":" + std::to_string(kills) +
+          ",\"coins\":" + std::to_string(coins) + ",\"scene\":\"" + e.sceneName() + "\"";
     if (name && name[0]) {
         if (eng::GameObject* o = e.find(name))
             if (eng::Label* l = o->getComponent<eng::Label>()) out += ",\"text\":" + app::jsonString(l->text);

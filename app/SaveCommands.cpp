@@ -4,6 +4,7 @@
 
 #include "app/FrontEnds.h"
 #include "app/Session.h"
+#include "JiaoBen/SaveKeys.h"
 #include "platform/store/SaveCode.h"
 #include "platform/store/StorePart.h"
 
@@ -53,7 +54,7 @@ int runSaveImport(const CliOptions& opt, std::istream&, std::ostream& out, std::
     Session session;
     if (!session.open(saveOptions(opt), err)) return kExitNotDone;
     eng::Store& store = eng::storeOf(session.engine());
-    const eng::SaveReplace r = eng::importSaveCode(store, code);
+    const eng::SaveReplace r = eng::importSaveCode(store, code, &cundang::checkSaveCode);
     if (!r.ok()) {
         err << kAppName << ": cannot import " << opt.codeFile << ": " << r.error << "; the save " << store.path()
             << " is unchanged\n";
@@ -62,6 +63,12 @@ int runSaveImport(const CliOptions& opt, std::istream&, std::ostream& out, std::
     out << kAppName << ": imported " << r.keys << " keys from " << opt.codeFile << " into " << store.path();
     if (!r.backup.empty()) out << "; the previous save is in " << r.backup;
     out << '\n';
+    if (!r.corrected.empty()) {
+        // Values the game never gives: each reads as the nearest it does.
+        out << kAppName << ": corrected values out of the game's range:";
+        for (const std::string& k : r.corrected) out << ' ' << k;
+        out << '\n';
+    }
     return kExitOk;
 }
 

@@ -35,6 +35,7 @@
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
 #include "platform/store/StorePart.h"
+#include "JiaoBen/SaveKeys.h"
 #include "JiaoBen/ZidanButton.h"
 
 namespace {
@@ -95,7 +96,7 @@ void setUp(eng::Engine& e, int weapon) {
     s.setInt("wuqi", weapon);
     s.setInt("isqianghua01", 3);      // the three enhancement launchers
     const ZidanButton::Weapon& w = ZidanButton::weapon(weapon);
-    s.setInt(w.levelKey, w.offered);  // and the weapon's own enhancements, all of them
+    s.setInt(cundang::key(w.levelKey), w.offered);  // and the weapon's own enhancements, all of them
     s.setFloat("fashejiange", 0.08f); // the fastest fire interval
     s.setFloat("shuadijiange", 0.02f);
     s.setFloat("shanghai", damageFor(weapon));

@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "JiaoBen/FaSheQi.h"
+#include "JiaoBen/GouMai.h"
 #include "JiaoBen/Player.h"
-#include "JiaoBen/ShuaXin.h"
 #include "JiaoBen/ZidanButton.h"
 #include "platform/draw/Drawables.h"
 #include "scene/HudTuning.h"
@@ -160,47 +159,16 @@ void wireCues(eng::Engine& e) {
     eng::GameObject* canvas = e.find("Canvas");
     if (!canvas) return;
     HudCues& cues = canvas->addComponent<HudCues>();
-    auto priced = [&](const std::string& name, std::function<bool(const ZidanButton&)> ok) {
-        if (eng::GameObject* b = e.findIncludingHidden(name))
-            cues.addPriced(*b, [ok] {
-                const ZidanButton* zb = manager();
-                return !zb || ok(*zb);
-            });
-    };
-    // Coin upgrades, by the price each card states.
-    priced("zidan02", [](const ZidanButton& zb) { return zb.jinbishu >= zb.zidanshanghaihuafei; });
-    priced("bt01", [](const ZidanButton& zb) {
-        const ShuaXin* s = ShuaXin::shuaxindanli();
-        return !s || zb.jinbishu >= s->shuadihuafei;
-    });
-    priced("bt03", [](const ZidanButton& zb) {
-        const FaSheQi* f = FaSheQi::fasheqidanli();
-        return !f || zb.jinbishu >= f->zisuhuafei;
-    });
-    // Enhancements: the price in gems each button states.
-    if (eng::GameObject* w = e.findIncludingHidden("gezhongshengjibt"))
-        for (const eng::ObjectRef& c : w->children()) {
-            if (!c->getComponent<eng::Button>()) continue;
-            for (const ZidanButton::Weapon& k : ZidanButton::kWeapons) {
-                eng::GameObject* cost = c->child(c->name() + "_cost");
-                eng::Label* lb = cost ? cost->getComponent<eng::Label>() : nullptr;
-                if (!lb || lb->text != std::to_string(k.cost) + "宝石") continue;
-                cues.addPriced(*c.get(), [price = k.cost] {
-                    const ZidanButton* zb = manager();
-                    return !zb || zb->lvbaoshi >= price;
-                });
-                break;
-            }
-        }
-    // Skills: a free point buys one.
-    for (const char* name : {"Jinengjiajinbi", "Jinengjiashaguai", "Jinengjiabaoshi", "JinengjiaXixue",
-                             "JinengBaoliuZhuansheng", "JinengBaoliuSiwang", "JinengZengjiaJingyan",
-                             "JinengJiaGongji"})
-        priced(name, [](const ZidanButton& zb) { return zb.yiyongJinengdian < zb.zongJinengdian; });
-    // Shop: gems for the wingman and its upgrade, kills for life steal.
-    priced("mailiaojibt", [](const ZidanButton& zb) { return zb.lvbaoshi >= ZidanButton::kWingmanPrice; });
-    priced("qianghualiaojibt", [](const ZidanButton& zb) { return zb.lvbaoshi >= ZidanButton::kWingmanUpgradePrice; });
-    priced("mai1_bt", [](const ZidanButton& zb) { return zb.shadishu >= ZidanButton::kKillsPerLifeSteal; });
+    // Each purchase's buttons are dim while its rule says it cannot be bought,
+    // the very rule its handler asks.
+    for (const goumai::Row& row : goumai::rows())
+        for (const char* name : row.buttons)
+            if (name)
+                if (eng::GameObject* b = e.findIncludingHidden(name))
+                    cues.addPriced(*b, [r = &row] {
+                        const ZidanButton* zb = manager();
+                        return !zb || goumai::canBuy(*zb, *r);
+                    });
 
     // Badges: free skill points while a skill can take one, and the claims
     // waiting in the shop, on the shop's button too.

@@ -49,11 +49,14 @@ TEST_F(BossTest, HitPointsAreTwoMillionALevelInWrappingInt32) {
     const struct {
         int32_t level;
         float hp;
-    } cases[] = {{1, 2000000}, {3, 6000000}, {61, 122000000}, {0, 0}, {1074, -2146967296.0f}};
+        int32_t read;  // what the boss takes from the save: 1 to 61, the levels the game gives
+    } cases[] = {{1, 2000000, 1}, {3, 6000000, 3}, {61, 122000000, 61}, {0, 2000000, 1}, {1074, 122000000, 61}};
+    EXPECT_EQ(Boss1::hitPointsForLevel(0), 0);
+    EXPECT_EQ(Boss1::hitPointsForLevel(1074), -2146967296);
     for (const auto& c : cases) {
         eng::storeOf(e).setInt("xueliang", c.level);
         Boss1& b = boss();
-        EXPECT_EQ(b.xueliang, c.level);
+        EXPECT_EQ(b.xueliang, c.read);
         EXPECT_EQ(b.bosshp, c.hp) << c.level;
         EXPECT_EQ(b.bosshp1, c.hp) << c.level;
         e.destroy(b.gameObject());
@@ -237,7 +240,8 @@ TEST_F(BossTest, LevelUpWrapsAboveSixtyAndTheAllowanceStopsAtFifty) {
         Boss1& b = boss();
         spawner->Num = c.allowance;
         b.zengjiashuaguaishu();
-        EXPECT_EQ(b.xueliang, c.level) << "only after a death";
+        // The game never gives 62: a save holding it reads as 61.
+        EXPECT_EQ(b.xueliang, std::min(c.level, 61)) << "only after a death";
         b.Die2();
         b.zengjiashuaguaishu();
         EXPECT_EQ(eng::storeOf(e).getInt("xueliang", 0), c.nextLevel) << c.level;

@@ -320,12 +320,12 @@ TEST_F(CliTest, HeadlessPlayerCollectsTheOfflineRewardAndPlaysOn) {
         ASSERT_EQ(run({"script", "-", "--save", save}, "set-int tuichutime " + std::to_string(stamp) + "\n").status, 0);
         Result r = run({"--headless", "--seconds", "30", "--save", save, "--seed", "7", "--net", c.net});
         ASSERT_EQ(r.status, 0) << r.err;
-        // The time away is counted from when the run starts: a slow machine (a sanitizer
-        // build) may take a second or two between the two commands.
-        std::string expected = c.collected;
-        const std::string away = "100 s away";
-        expected.replace(expected.find(away), away.size(), "10[0-3] s away");
-        EXPECT_TRUE(std::regex_search(r.out, std::regex(expected))) << r.out;
+        // The stamp is taken from the wall clock before the run: a second may
+        // tick over in between (the rewards of 101 s are the same but the coins).
+        std::string late = c.collected;
+        if (size_t at = late.find("100 s away"); at != std::string::npos) late.replace(at, 3, "101");
+        if (size_t at = late.find("200 coins"); at != std::string::npos) late.replace(at, 3, "202");
+        EXPECT_TRUE(r.out.find(c.collected) != std::string::npos || r.out.find(late) != std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("kills (shadishu): 0\n"), std::string::npos) << "it played on: " << r.out;
         EXPECT_EQ(r.out.find("kills (shadishu): (not saved)\n"), std::string::npos) << "it played on: " << r.out;
         // Paid once: the next run has nothing to collect.
@@ -377,7 +377,7 @@ TEST_F(CliTest, VersionSaysWhichBuild) {
 
 TEST_F(CliTest, SaveExportAndImportCarryEveryKey) {
     const std::string a = (dir / "a.db").string(), b = (dir / "b.db").string(), code = (dir / "code.txt").string();
-    ASSERT_EQ(run({"script", "-", "--save", a}, "set-int jin 4321\nset-float shanghai -0\nset-int shanghai 5\n").status, 0);
+    ASSERT_EQ(run({"script", "-", "--save", a}, "set-int jin 4321\nset-float time6 -0\nset-int time6 5\n").status, 0);
     ASSERT_EQ(run({"script", "-", "--save", b}, "set-int old 1\n").status, 0);
 
     Result ex = run({"save", "export", code, "--save", a});
@@ -387,13 +387,30 @@ TEST_F(CliTest, SaveExportAndImportCarryEveryKey) {
     ASSERT_EQ(im.status, 0) << im.err;
     EXPECT_EQ(im.out, "idleshooter: imported 3 keys from " + code + " into " + b + "; the previous save is in " + b +
                           ".previous.txt\n");
-    Result got = run({"script", "-", "--save", b}, "get jin\nget shanghai\nexpect get old = absent\n");
+    Result got = run({"script", "-", "--save", b}, "get jin\nget time6\nexpect get old = absent\n");
     EXPECT_EQ(got.status, 0) << got.err;
     EXPECT_EQ(got.out, "int 4321\nint 5\n");
     // The save before the import comes back from its backup.
     ASSERT_EQ(run({"save", "import", b + ".previous.txt", "--save", b}).status, 0);
     Result back = run({"script", "-", "--save", b}, "get jin\nget old\n");
     EXPECT_EQ(back.out, "absent\nint 1\n");
+}
+
+// A sound code with values the game never gives: each is put right and named.
+TEST_F(CliTest, SaveImportCorrectsValuesOutOfTheGamesRange) {
+    const std::string a = (dir / "a.db").string(), b = (dir / "b.db").string(), code = (dir / "code.txt").string();
+    ASSERT_EQ(run({"script", "-", "--save", a},
+                  "set-int wuqi 0\nset-float shanghai -5\nset-float fashejiange 3.4e38\nset-int jin 7\n")
+                  .status,
+              0);
+    ASSERT_EQ(run({"save", "export", code, "--save", a}).status, 0);
+    Result im = run({"save", "import", code, "--save", b});
+    ASSERT_EQ(im.status, 0) << im.err;
+    EXPECT_NE(im.out.find("\nidleshooter: corrected values out of the game's range: wuqi fashejiange shanghai\n"),
+              std::string::npos)
+        << im.out;
+    Result got = run({"script", "-", "--save", b}, "get wuqi\nget shanghai\nget fashejiange\nget jin\n");
+    EXPECT_EQ(got.out, "int 1\nfloat 2\nfloat 0.5\nint 7\n");
 }
 
 TEST_F(CliTest, SaveCommandsThatCannotBeDoneExitOne) {

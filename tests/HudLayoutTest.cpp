@@ -462,7 +462,13 @@ TEST_F(HudLayoutTest, PricesThatCannotBePaidDimPurchasesFlashAndLowHitPointsWarn
         {"bt01", [&](bool ok) { zb->jinbishu = ShuaXin::shuaxindanli()->shuadihuafei - (ok ? 0 : 1); }},
         {"qianghuabt01", [&](bool ok) { zb->lvbaoshi = ZidanButton::weapon(1).cost - (ok ? 0 : 1); }},
         {"baolieqianghuabt02", [&](bool ok) { zb->lvbaoshi = ZidanButton::weapon(4).cost - (ok ? 0 : 1); }},
-        {"mailiaojibt", [&](bool ok) { zb->lvbaoshi = ZidanButton::kWingmanPrice - (ok ? 0 : 1); }},
+        // Wingmen are sold from their level on (re-creations let the level stay).
+        {"mailiaojibt",
+         [&](bool ok) {
+             zb->zhuanshengcishu = 5;
+             zb->direndengji = ZidanButton::kWingmanLevel;
+             zb->lvbaoshi = ZidanButton::kWingmanPrice - (ok ? 0 : 1);
+         }},
         {"mai1_bt", [&](bool ok) { zb->shadishu = ZidanButton::kKillsPerLifeSteal - (ok ? 0 : 1); }},
         {"JinengJiaGongji",
          [&](bool ok) {

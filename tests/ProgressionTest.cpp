@@ -282,7 +282,7 @@ TEST_F(ProgressionTest, SkillPointsNeedFreePointsFirstThenRoomUnderTheCap) {
         call(rule.handler);
         EXPECT_EQ(points, caps[i]);
         EXPECT_EQ(zb->yiyongJinengdian, 1);
-        EXPECT_EQ(store().getInt(rule.key, -1), caps[i]);
+        EXPECT_EQ(store().getInt(cundang::key(rule.cun), -1), caps[i]);
         EXPECT_EQ(store().getInt("yiyongjinengdian", -1), 1);
         points = 0;
     }
@@ -352,7 +352,7 @@ TEST_F(ProgressionTest, SkillEffectsActFromTheNextTickAndTheResetFreesEveryPoint
     EXPECT_EQ(zb->yiyongJinengdian, 0);
     for (const SkillRule& rule : kSkillRules) {
         EXPECT_EQ(zb->*rule.points, 0) << rule.handler;
-        EXPECT_EQ(store().getInt(rule.key, -1), 0) << rule.handler;
+        EXPECT_EQ(store().getInt(cundang::key(rule.cun), -1), 0) << rule.handler;
     }
     EXPECT_EQ(store().getInt("yiyongjinengdian", -1), 0);
     tick();
@@ -647,9 +647,11 @@ void writeOldSave(eng::Store& st, int32_t round) {
     st.setInt("zhuanshengcishu1", 2);
     st.setInt("jin", 0);
     st.setInt("wuqi", 1);
+    st.setInt("isliaojipanduan", 2);
+    st.setInt("islingqumofazhen", 1);
     st.setInt("playdengji", 40 + round);
     st.setInt("yiyongjinengdian", 0);
-    for (const SkillRule& s : kSkillRules) st.setInt(s.key, 0);
+    for (const SkillRule& s : kSkillRules) st.setInt(cundang::key(s.cun), 0);
     st.setInt("jinenggongjidianshu", 1);
     st.setInt("yiyongjinengdian", 1);
     st.setFloat("playjingyan", 0.25f);
@@ -729,8 +731,8 @@ TEST_F(ProgressionTest, ReincarnationKeepsOnlyItsKeysAndTheNewSceneStartsFromThe
     EXPECT_EQ(zb->wuqi, 1);
     EXPECT_EQ(zb->isqianghua06, 0);
     EXPECT_EQ(zb->isQiangHualiaoji, 0);
-    EXPECT_EQ(zb->isLiaojipanduan, 7);
-    EXPECT_EQ(zb->isLingquMofazhen, 7);
+    EXPECT_EQ(zb->isLiaojipanduan, 2);
+    EXPECT_EQ(zb->isLingquMofazhen, 1);
     EXPECT_EQ(zb->guankancishu, 3);
     EXPECT_EQ(zb->playDengji, 40);
     EXPECT_EQ(zb->jinenggongjidianshu, 1);

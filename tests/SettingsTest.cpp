@@ -184,6 +184,21 @@ TEST_F(SettingsTest, ASoundImportReloadsTheGameOnTheImportedSave) {
     EXPECT_EQ(decoded, before);
 }
 
+// A sound code with values the game never gives: put right, and the player told which.
+TEST_F(SettingsTest, AnImportPutsValuesOutOfTheGamesRangeRightAndSaysWhich) {
+    start(true);
+    const std::vector<StoreEntry> imported = {{"wuqi", StoreEntry::Type::Int, 0},
+                                              {"jin", StoreEntry::Type::Int, 4321},
+                                              {"zhuanshengcishu1", StoreEntry::Type::Int, -3}};
+    clipboard_.text = codeOf(imported);
+    press("daorujianqieban");
+    session_->run(2);
+    EXPECT_EQ(store().getInt("wuqi", -1), 1);
+    EXPECT_EQ(store().getInt("zhuanshengcishu1", -1), 0);
+    EXPECT_EQ(store().getInt("jin", -1), 4321);
+    EXPECT_EQ(toasts(), std::vector<std::string>{"存档已导入，原存档已备份\n已修正超出范围的数值：wuqi, zhuanshengcishu1"});
+}
+
 TEST_F(SettingsTest, AnImportTheSaveCannotTakeChangesNothing) {
     start(true);
     const std::vector<StoreEntry> before = store().entries();

@@ -246,7 +246,7 @@ SaveReplace replaceWith(Store& s, const std::vector<StoreEntry>& entries) {
 
 }  // namespace
 
-SaveReplace importSaveCode(Store& s, std::string_view code) {
+SaveReplace importSaveCode(Store& s, std::string_view code, SaveCodeCheck check) {
     std::vector<StoreEntry> entries;
     std::string detail;
     SaveReplace r;
@@ -256,7 +256,11 @@ SaveReplace importSaveCode(Store& s, std::string_view code) {
         r.error = describe(r.codeError) + (detail.empty() ? std::string() : ": " + detail);
         return r;
     }
-    return replaceWith(s, entries);
+    std::vector<std::string> corrected;
+    if (check) corrected = check(entries);
+    r = replaceWith(s, entries);
+    r.corrected = std::move(corrected);
+    return r;
 }
 
 SaveReplace resetSave(Store& s) { return replaceWith(s, {}); }

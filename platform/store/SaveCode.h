@@ -56,13 +56,18 @@ struct SaveReplace {
     std::string error;   // what went wrong, for logs and the command line
     std::string backup;  // where the previous content went; empty in memory
     size_t keys = 0;     // keys in the store afterwards
+    std::vector<std::string> corrected;  // keys whose values the check put right
 
     bool ok() const { return outcome == Outcome::Done; }
 };
 
+// What the owner of the keys does to a sound code's values before they are
+// written: puts right what it cannot use and names those keys.
+using SaveCodeCheck = std::vector<std::string> (*)(std::vector<StoreEntry>& entries);
+
 // Backs up the current content (previousSavePath), then replaces it with the
-// code's keys in one transaction.
-SaveReplace importSaveCode(Store& s, std::string_view code);
+// code's keys, passed through `check` when there is one, in one transaction.
+SaveReplace importSaveCode(Store& s, std::string_view code, SaveCodeCheck check = nullptr);
 // The same with every key gone: a new game.
 SaveReplace resetSave(Store& s);
 
