@@ -92,11 +92,13 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
     FrameHook eachFrame = [&](int64_t done) {
         const double seconds = double(done) * kFrameTime;
         record.afterFrame(e, seconds);
+        // Before the player's presses: a restart pressed leaves the old craft
+        // with placeholder hit points until the reload.
+        if (series.isOpen() && done % every == 0 && done != total) row(done);
         if (!player->afterFrame(session, record, seconds, err)) {
             failed = true;
             e.quit();
         }
-        if (series.isOpen() && done % every == 0) row(done);
         if (!progress) return;
         int percent = int(done * 100 / total);
         if (percent == lastPercent) return;
@@ -105,13 +107,13 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
     };
     // Before the first frame too: a new game waits on its start button.
     record.afterFrame(e, 0);
+    if (series.isOpen() && total > 0) row(0);
     if (!player->afterFrame(session, record, 0, err)) return kExitError;
-    if (series.isOpen()) row(0);
     const auto wallStart = std::chrono::steady_clock::now();
     const int64_t frames = session.run(total, kFrameTime, eachFrame);
     if (progress) err << '\n';
     if (failed) return kExitError;
-    // The last row is the end, whenever it falls.
+    // The last row is the end, after the last presses, as the summary is.
     if (series.isOpen() && rowAt != frames) row(frames);
     e.quit();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
