@@ -178,10 +178,10 @@ TEST_F(SeriesTest, BadSeriesOptionsAreRefused) {
 }
 
 // Left alone the craft never gets past the level before the first
-// re-creation; played, it re-creates and is reborn within half an hour.
+// re-creation; played, it re-creates and is reborn within a quarter of an hour.
 TEST_F(SeriesTest, TheActivePlayerRecreatesAndIsRebornWhereTheIdleOneIsNot) {
-    const std::string idle = run("--headless --seconds 1500 --seed 11 --player idle");
-    const std::string active = run("--headless --seconds 1500 --seed 11 --player active");
+    const std::string idle = run("--headless --seconds 900 --seed 11 --player idle");
+    const std::string active = run("--headless --seconds 900 --seed 11 --player active");
     EXPECT_EQ(summaryValue(idle, "player"), "idle");
     EXPECT_EQ(summaryValue(idle, "re-creations"), "0");
     EXPECT_EQ(summaryValue(idle, "rebirths"), "0");
