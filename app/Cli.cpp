@@ -45,7 +45,7 @@ const char* modeName(CliOptions::Mode m) {
 // own strict parsers so a typo gets one message in our words.
 struct Raw {
     bool headless = false, version = false, devAds = false;
-    std::string screenshot, seconds, save, seed, font, size, net, probeUrl, scene;
+    std::string screenshot, seconds, save, seed, font, size, net, probeUrl, scene, series, every, player;
     std::string scriptFile, codeFile;
 };
 
@@ -73,6 +73,7 @@ struct Parser {
                                "              [--dev-ads]\n"
                                "      play in a window (the default save unless --save)\n"
                                "  idleshooter --headless [--seconds S] [--save PATH] [--seed N] [--net OUTCOME]\n"
+                               "              [--player idle|active] [--series PATH [--every S]]\n"
                                "      press start and play S seconds (default 600) as fast as possible, then\n"
                                "      print a summary (a fresh temporary save unless --save)\n"
                                "  idleshooter --screenshot PATH [--seconds S] [--size WxH] [--save PATH] [--seed N]\n"
@@ -116,6 +117,13 @@ struct Parser {
               std::string("the http:// or https:// page fetched on return to tell whether the network works "
                           "(default: ") +
                   net::ProbeSettings::kDefaultUrl + ")");
+        value("--series", raw.series, "PATH",
+              "headless: write a row of the game every --every seconds to PATH (CSV, or JSON Lines when PATH ends "
+              "in .jsonl)");
+        value("--every", raw.every, "S", "headless: seconds between two rows of --series (default 60)");
+        value("--player", raw.player, "WHO",
+              "headless: who plays: idle (default; starts, and restarts after a death) or active (plays as a "
+              "person would)");
         value("--scene", raw.scene, "NAME", "the scene to show instead of the game (Shipin: the advertising test panel)");
         devAds = app.add_flag("--dev-ads", raw.devAds,
                               "window: show the simulated adverts with the built-in development settings "
@@ -281,6 +289,29 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
         }
         opt.net = o;
     }
+    if (given("--series")) {
+        if (raw.series.empty()) {
+            error = "--series needs a file name";
+            return false;
+        }
+        opt.seriesPath = raw.series;
+    }
+    if (given("--every")) {
+        double s = 0;
+        if (!parseDouble(raw.every, s) || s < 1.0 / 60 || s > kMaxSeconds) {
+            error = "--every must be a number of seconds from 1/60 to 10000000, not '" + raw.every + "'";
+            return false;
+        }
+        opt.seriesEvery = s;
+    }
+    if (given("--player")) {
+        if (raw.player == "idle") opt.player = PlayerKind::Idle;
+        else if (raw.player == "active") opt.player = PlayerKind::Active;
+        else {
+            error = "--player must be idle or active, not '" + raw.player + "'";
+            return false;
+        }
+    }
     if (given("--scene")) opt.scene = raw.scene;
     opt.devAds = raw.devAds;
     if (given("--probe-url")) {
@@ -298,14 +329,23 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& opt, std::string
         error = std::string(what) + " does not apply to " + modeName(opt.mode);
         return false;
     };
-    return only(opt.seconds.has_value(), "--seconds", {M::Headless, M::Screenshot}) &&
+    if (!(only(opt.seconds.has_value(), "--seconds", {M::Headless, M::Screenshot}) &&
            only(opt.size.has_value(), "--size", {M::Screenshot, M::Script}) &&
            only(opt.fontPath.has_value(), "--font", {M::Window, M::Screenshot, M::Script}) &&
            only(opt.seed.has_value(), "--seed", {M::Window, M::Headless, M::Screenshot, M::Script}) &&
            only(opt.net.has_value(), "--net", {M::Headless}) &&
+           only(opt.seriesPath.has_value(), "--series", {M::Headless}) &&
+           only(opt.seriesEvery.has_value(), "--every", {M::Headless}) &&
+           only(opt.player.has_value(), "--player", {M::Headless}) &&
            only(opt.probeUrl.has_value(), "--probe-url", {M::Window}) &&
            only(opt.scene.has_value(), "--scene", {M::Window, M::Screenshot}) &&
-           only(opt.devAds, "--dev-ads", {M::Window});
+           only(opt.devAds, "--dev-ads", {M::Window})))
+        return false;
+    if (opt.seriesEvery && !opt.seriesPath) {
+        error = "--every needs --series";
+        return false;
+    }
+    return true;
 }
 
 int runCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {

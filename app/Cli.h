@@ -18,6 +18,9 @@
 
 namespace app {
 
+// Who plays a headless run (app/Players.h).
+enum class PlayerKind { Idle, Active };
+
 struct CliOptions {
     enum class Mode { Window, Headless, Screenshot, Script, SaveExport, SaveImport, Help, Version };
     Mode mode = Mode::Window;
@@ -33,6 +36,9 @@ struct CliOptions {
     std::optional<std::string> probeUrl;  // window: the page that tells whether the network works
     std::optional<std::string> scene;     // window, screenshot: the scene to show instead of the game
     bool devAds = false;                  // window: the development advertising settings
+    std::optional<std::string> seriesPath;  // headless: a row every seriesEvery seconds into this file
+    std::optional<double> seriesEvery;
+    std::optional<PlayerKind> player;       // headless: who plays
     std::string helpText;  // --help: the generated help (of the subcommand it came after)
 };
 

@@ -9,11 +9,11 @@
 #include <iostream>
 #include <vector>
 
+#include "app/Players.h"
 #include "app/Script.h"
+#include "app/Series.h"
 #include "app/Session.h"
-#include "JiaoBen/LiXian.h"
 #include "JiaoBen/Player.h"
-#include "JiaoBen/ZidanButton.h"
 #include "platform/core/Files.h"
 #include "platform/core/Numbers.h"
 #include "platform/render/Render.h"
@@ -26,14 +26,9 @@ namespace {
 
 constexpr double kHeadlessSeconds = 600;
 constexpr double kScreenshotSeconds = 0;
-constexpr const char* kDeathPanel = "sile";
-constexpr const char* kRestartButton = "silebut1";
+constexpr double kSeriesEverySeconds = 60;
 // A scenario is a few hundred lines; a script file larger is not one.
 constexpr size_t kMaxScriptBytes = 4u << 20;
-// The plain collect buttons of the offline window and of its failure window
-// (no network): what a player who leaves the game alone presses.
-constexpr const char* kOfflineCollect = "Lixianbut";
-constexpr const char* kOfflineSmallCollect = "lixianshibaibut";
 
 void drawProgress(std::ostream& err, int64_t done, int64_t total) {
     constexpr int kWidth = 30;
@@ -50,84 +45,6 @@ std::string storedValue(eng::Store& s, const char* key) {
     return "(not saved)";
 }
 
-// A player who leaves the game alone: collects what the offline window
-// offers, presses 开始游戏 whenever it is shown, and 重新开始 whenever the
-// craft has died, each after a moment to see it (a press in the very frame a
-// scene is reloaded would come before the new scene has started). Counts the
-// deaths and the highest levels seen, which restarts take back down.
-struct IdlePlayer {
-    static constexpr double kReactionSeconds = 0.5;
-
-    int deaths = 0;
-    double firstDeath = 0;
-    int32_t enemyLevel = 0, playerLevel = 0;
-    bool panelShown = false;
-    std::string seen;  // the button waiting for its press
-    double seenAt = 0;
-    // What the offline windows paid, one line each, for the summary.
-    std::vector<std::string> collected;
-
-    static bool aliveNow() {
-        Player* p = Player::player();
-        return p && !p->isdie;
-    }
-
-    // False (with a message) when a button the player needs does not take the press.
-    bool afterFrame(Session& session, double seconds, std::ostream& err) {
-        eng::Engine& e = session.engine();
-        if (ZidanButton* zb = ZidanButton::zidanbuttondanli()) {
-            enemyLevel = std::max(enemyLevel, zb->direndengji);
-            playerLevel = std::max(playerLevel, zb->playDengji);
-        }
-        const bool dead = e.find(kDeathPanel) != nullptr;
-        if (dead && !panelShown && deaths++ == 0) firstDeath = seconds;
-        panelShown = dead;
-        const std::string wanted = dead                        ? kRestartButton
-                                   : e.find(kOfflineCollect)      ? kOfflineCollect
-                                   : e.find(kOfflineSmallCollect) ? kOfflineSmallCollect
-                                                                  : kStartButton;
-        if (!e.find(wanted)) {
-            seen.clear();
-            return true;
-        }
-        if (seen != wanted) {
-            seen = wanted;
-            seenAt = seconds;
-        }
-        if (seconds - seenAt < kReactionSeconds) return true;
-        seen.clear();
-        const bool offline = wanted == kOfflineCollect || wanted == kOfflineSmallCollect;
-        const Resources before = resources();
-        int32_t away = 0;
-        if (eng::GameObject* o = e.find(kOfflineTracker))
-            if (LiXian* lx = o->getComponent<LiXian>()) away = lx->a;
-        std::string why;
-        if (!session.press(wanted, why)) {
-            err << kAppName << ": the button " << wanted << " " << why << '\n';
-            return false;
-        }
-        if (offline) {
-            const Resources after = resources();
-            collected.push_back(eng::formatInt(away) + " s away" +
-                                (wanted == kOfflineSmallCollect ? ", no network: the small reward" : "") + ", " +
-                                eng::formatInt(eng::wrapSub(after.coins, before.coins)) + " coins, " +
-                                eng::formatInt(eng::wrapSub(after.kills, before.kills)) + " kills, " +
-                                eng::formatInt(eng::wrapSub(after.gems, before.gems)) + " gems");
-        }
-        return true;
-    }
-
-private:
-    static constexpr const char* kOfflineTracker = "lixian";
-    struct Resources {
-        int32_t coins = 0, kills = 0, gems = 0;
-    };
-    static Resources resources() {
-        ZidanButton* zb = ZidanButton::zidanbuttondanli();
-        return zb ? Resources{zb->jinbishu, zb->shadishu, zb->lvbaoshi} : Resources{};
-    }
-};
-
 }  // namespace
 
 SessionOptions sessionOptions(const CliOptions& opt) {
@@ -136,6 +53,15 @@ SessionOptions sessionOptions(const CliOptions& opt) {
     s.seed = opt.seed;
     return s;
 }
+
+namespace {
+
+// "3 (first at 312.5 s)", or "0".
+std::string counted(const Milestone& m) {
+    return m.count > 0 ? std::to_string(m.count) + " (first at " + eng::formatF1(m.first) + " s)" : "0";
+}
+
+}  // namespace
 
 int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::ostream& err) {
     // Without --save a fresh temporary save: a test run never plays on the
@@ -147,15 +73,29 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
     Session session;
     if (!session.open(so, err) || !session.loadGame(err)) return kExitError;
     eng::Engine& e = session.engine();
+    SeriesWriter series;
+    if (opt.seriesPath && !series.open(*opt.seriesPath, err)) return kExitError;
+    const int64_t every = std::max<int64_t>(1, framesFor(opt.seriesEvery.value_or(kSeriesEverySeconds)));
 
     // A progress bar only for a person watching standard error.
     const bool progress = &err == &std::cerr && stderrIsTerminal();
     const int64_t total = framesFor(opt.seconds.value_or(kHeadlessSeconds));
     int lastPercent = -1;
-    IdlePlayer player;
+    RunRecord record;
+    std::unique_ptr<HeadlessPlayer> player = makePlayer(opt.player.value_or(PlayerKind::Idle));
     bool failed = false;
+    int64_t rowAt = 0;  // the frame of the last row written
+    auto row = [&](int64_t done) {
+        rowAt = done;
+        series.write(record.takeRow(e, double(done) / 60.0));
+    };
     FrameHook eachFrame = [&](int64_t done) {
-        if (!player.afterFrame(session, double(done) * kFrameTime, err)) {
+        const double seconds = double(done) * kFrameTime;
+        record.afterFrame(e, seconds);
+        // Before the player's presses: a restart pressed leaves the old craft
+        // with placeholder hit points until the reload.
+        if (series.isOpen() && done % every == 0 && done != total) row(done);
+        if (!player->afterFrame(session, record, seconds, err)) {
             failed = true;
             e.quit();
         }
@@ -166,35 +106,50 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
         drawProgress(err, done, total);
     };
     // Before the first frame too: a new game waits on its start button.
-    if (!player.afterFrame(session, 0, err)) return kExitError;
+    record.afterFrame(e, 0);
+    if (series.isOpen() && total > 0) row(0);
+    if (!player->afterFrame(session, record, 0, err)) return kExitError;
     const auto wallStart = std::chrono::steady_clock::now();
     const int64_t frames = session.run(total, kFrameTime, eachFrame);
     if (progress) err << '\n';
     if (failed) return kExitError;
+    // The last row is the end, after the last presses, as the summary is.
+    if (series.isOpen() && rowAt != frames) row(frames);
     e.quit();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    if (!series.close(err)) return kExitError;
 
     eng::Store& s = eng::storeOf(e);
+    Player* craft = Player::player();
     out << "simulated seconds: " << eng::formatGeneral(double(frames) / 60.0) << '\n'
         << "frames: " << frames << " of 1/60 s\n"
         << "game time (scaled): " << eng::formatF2(e.time().time) << " s\n"
         << "wall time: " << eng::formatF2(wall) << " s\n"
         << "save: " << (opt.savePath ? s.path() : "a fresh temporary one, gone after the run (--save PATH keeps it)")
         << '\n'
-        << "deaths: " << player.deaths;
-    if (player.deaths > 0) out << " (first at " << eng::formatF1(player.firstDeath) << " s)";
+        << "deaths: " << record.deaths.count;
+    if (record.deaths.count > 0) out << " (first at " << eng::formatF1(record.deaths.first) << " s)";
     out << '\n'
-        << "enemy level reached: " << player.enemyLevel << '\n'
-        << "player level reached: " << player.playerLevel << '\n'
+        << "enemy level reached: " << record.enemyLevelReached << '\n'
+        << "player level reached: " << record.playerLevelReached << '\n'
         << "coins (jin): " << storedValue(s, "jin") << '\n'
         << "kills (shadishu): " << storedValue(s, "shadishu") << '\n'
         << "gems (lvbaoshi): " << storedValue(s, "lvbaoshi") << '\n'
         << "enemy level (direndengji): " << storedValue(s, "direndengji") << '\n'
         << "player level (playdengji): " << storedValue(s, "playdengji") << '\n'
-        << "ended: " << (player.aliveNow() ? "alive" : "dead") << '\n';
-    if (player.collected.empty()) out << "offline reward: none\n";
-    for (const std::string& c : player.collected) out << "offline reward collected: " << c << '\n';
+        << "ended: " << (craft && !craft->isdie ? "alive" : "dead") << '\n';
+    if (player->collected().empty()) out << "offline reward: none\n";
+    for (const std::string& c : player->collected()) out << "offline reward collected: " << c << '\n';
     if (std::string note = session.saveNote(); !note.empty()) out << "save note: " << note << '\n';
+    // The milestones, after the lines other builds and tests compare.
+    out << "player: " << (opt.player.value_or(PlayerKind::Idle) == PlayerKind::Active ? "active" : "idle") << '\n'
+        << "last death at: " << (record.deaths.count > 0 ? eng::formatF1(record.deaths.last) + " s" : "never") << '\n'
+        << "re-creations: " << counted(record.recreations) << '\n'
+        << "rebirths: " << counted(record.rebirths) << '\n'
+        << "boss kills: " << counted(record.bossKills) << '\n'
+        << "reincarnations: " << counted(record.reincarnations) << '\n'
+        << "enemy level reached at: " << eng::formatF1(record.enemyLevelReachedAt) << " s\n";
+    player->report(out);
     return session.saved(err) ? kExitOk : kExitError;
 }
 
@@ -218,11 +173,15 @@ int runScreenshot(const CliOptions& opt, std::istream&, std::ostream& out, std::
     // pressed, and again after a death. None: the start screen.
     const int64_t frames = framesFor(opt.seconds.value_or(kScreenshotSeconds));
     if (frames > 0) {
+        RunRecord record;
         IdlePlayer player;
-        bool failed = !player.afterFrame(session, 0, err);
+        record.afterFrame(session.engine(), 0);
+        bool failed = !player.afterFrame(session, record, 0, err);
         if (!failed)
             session.run(frames, kFrameTime, [&](int64_t done) {
-                if (!failed && !player.afterFrame(session, double(done) * kFrameTime, err)) {
+                const double seconds = double(done) * kFrameTime;
+                record.afterFrame(session.engine(), seconds);
+                if (!failed && !player.afterFrame(session, record, seconds, err)) {
                     failed = true;
                     session.engine().quit();
                 }
