@@ -75,7 +75,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* idlePageProbe(const char* name) {
     const int kills = st.getInt(cundang::key(cundang::Cun::shadishu), 0);
     const int coins = st.getInt(cundang::key(cundang::Cun::jin), 0);
     out = "{\"frames\":" + std::to_string(e.time().frameCount) + ",\"kills\":" + std::to_string(kills) +
-          ",\"coins\":" + std::to_string(coins) + ",\"scene\":\"" + e.sceneName() + "\"";
+          ",\"coins\":" + std::to_string(coins) + ",\"enemies\":" + std::to_string(e.countWithTag("diren")) +
+          ",\"scene\":\"" + e.sceneName() + "\"";
     if (name && name[0]) {
         if (eng::GameObject* o = e.find(name))
             if (eng::Label* l = o->getComponent<eng::Label>()) out += ",\"text\":" + app::jsonString(l->text);
