@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -116,8 +117,9 @@ constexpr int kMousePointer = 0;  // UiEvents pointer id of the mouse; touches c
 
 struct PagePointer {
     enum Kind { Down, Move, Up, Leave } kind;
-    int id;  // kMousePointer or a touch id
-    Vec2 pos;  // CSS pixels from the canvas's top left
+    bool mouse;      // else a finger
+    int64_t finger;  // the browser's identifier of the finger
+    Vec2 pos;        // CSS pixels from the canvas's top left
 };
 
 // Reads and uploads that have not answered yet, by the id the page answers with.
@@ -182,7 +184,7 @@ struct Page::Impl {
     UiEvents* ui = nullptr;
     std::function<void(float)> step;
     std::function<void()> finished;
-    std::vector<std::pair<long, int>> fingers;  // browser touch identifier -> our touch id
+    TouchFeed touches;
     double last = 0;
     double lastPersist = 0;
     bool hidden = false;
@@ -191,16 +193,6 @@ struct Page::Impl {
     int cssW = 1, cssH = 1;
 
     explicit Impl(PageOptions o) : opt(std::move(o)), renderer(opt.fontPath) { renderer.setThreads(1); }
-
-    int touchId(long browserId, bool add) {
-        for (auto& [b, id] : fingers)
-            if (b == browserId) return id;
-        if (!add) return -1;
-        int id = 1;
-        while (std::any_of(fingers.begin(), fingers.end(), [&](auto& p) { return p.second == id; })) ++id;
-        fingers.emplace_back(browserId, id);
-        return id;
-    }
 
     CanvasFit fit() const { return CanvasFit::forWindow(cssW, cssH); }
 
@@ -215,10 +207,9 @@ struct Page::Impl {
     // gesture, as browsers ask.
     void pointer(const PagePointer& q) {
         if (!engine || !ui || ended) return;
-        auto& touches = engine->input().touches;
         InputState& in = engine->input();
         const Vec2 c = fit().toCanvas(q.pos);
-        if (q.id == kMousePointer) {
+        if (q.mouse) {
             in.mousePosition = q.pos;
             if (q.kind == PagePointer::Move) {
                 if (in.mouseDown[0]) ui->pointerMove(kMousePointer, c);
@@ -239,25 +230,7 @@ struct Page::Impl {
         const TouchPoint::Phase phase = q.kind == PagePointer::Down ? TouchPoint::Phase::Began
                                         : q.kind == PagePointer::Move ? TouchPoint::Phase::Moved
                                                                         : TouchPoint::Phase::Ended;
-        auto it = std::find_if(touches.begin(), touches.end(), [&](const TouchPoint& t) { return t.id == q.id; });
-        if (it == touches.end()) it = touches.insert(touches.end(), TouchPoint{q.id, phase, q.pos});
-        it->phase = phase;
-        it->position = q.pos;
-        if (phase == TouchPoint::Phase::Began) ui->pointerDown(q.id, c);
-        else if (phase == TouchPoint::Phase::Moved) ui->pointerMove(q.id, c);
-        else ui->pointerUp(q.id, c);
-    }
-
-    // After a frame has seen them: ended touches go, the rest hold still until they move.
-    void settleTouches() {
-        auto& touches = engine->input().touches;
-        touches.erase(std::remove_if(touches.begin(), touches.end(),
-                                     [](const TouchPoint& t) {
-                                         return t.phase == TouchPoint::Phase::Ended ||
-                                                t.phase == TouchPoint::Phase::Canceled;
-                                     }),
-                      touches.end());
-        for (TouchPoint& t : touches) t.phase = TouchPoint::Phase::Stationary;
+        touches.touch(*engine, *ui, q.finger, phase, q.pos, fit());
     }
 
     // The canvas's backing store at its real pixel size, within maxPixels.
@@ -291,7 +264,7 @@ struct Page::Impl {
         const float dt = std::clamp(float(now - last), 0.0f, opt.maxFrameTime > 0 ? opt.maxFrameTime : 0.1f);
         last = now;
         if (step) step(dt);
-        settleTouches();
+        TouchFeed::settle(engine->input());  // after the frame that saw them
         const double stepped = emscripten_get_now();
         if (now - lastPersist >= opt.persistSeconds) {
             lastPersist = now;
@@ -350,13 +323,7 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* data) {
         PagePointer::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? PagePointer::Down
                                    : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? PagePointer::Move
                                                                         : PagePointer::Up;
-        const int id = m->touchId(t.identifier, kind == PagePointer::Down);
-        if (id < 0) continue;
-        m->pointer({kind, id, touchPos(t)});
-        if (kind == PagePointer::Up)
-            m->fingers.erase(std::remove_if(m->fingers.begin(), m->fingers.end(),
-                                            [&](auto& p) { return p.second == id; }),
-                             m->fingers.end());
+        m->pointer({kind, false, static_cast<int64_t>(t.identifier), touchPos(t)});
     }
     return EM_TRUE;  // no scrolling, zooming or emulated mouse events
 }
@@ -368,7 +335,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* data) {
                                    : type == EMSCRIPTEN_EVENT_MOUSEUP    ? PagePointer::Up
                                    : type == EMSCRIPTEN_EVENT_MOUSELEAVE ? PagePointer::Leave
                                                                          : PagePointer::Move;
-    m->pointer({kind, kMousePointer, {float(e->targetX), float(e->targetY)}});
+    m->pointer({kind, true, 0, {float(e->targetX), float(e->targetY)}});
     return EM_TRUE;
 }
 

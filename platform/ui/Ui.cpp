@@ -61,6 +61,44 @@ void collectUi(const Engine& engine, std::vector<UiItem>& out) {
     });
 }
 
+void TouchFeed::touch(Engine& engine, UiEvents& ui, int64_t finger, TouchPoint::Phase phase, Vec2 pos,
+                      const CanvasFit& fit) {
+    const bool began = phase == TouchPoint::Phase::Began;
+    int id = -1;
+    for (auto& [f, ours] : fingers_)
+        if (f == finger) id = ours;
+    if (id < 0) {
+        if (!began) return;  // a finger that went down elsewhere
+        id = 1;
+        while (std::any_of(fingers_.begin(), fingers_.end(), [&](auto& p) { return p.second == id; })) ++id;
+        fingers_.emplace_back(finger, id);
+    }
+    auto& touches = engine.input().touches;
+    auto it = std::find_if(touches.begin(), touches.end(), [&](const TouchPoint& t) { return t.id == id; });
+    if (it == touches.end()) it = touches.insert(touches.end(), TouchPoint{id, phase, pos});
+    it->phase = phase;
+    it->position = pos;
+    const Vec2 c = fit.toCanvas(pos);
+    if (began) ui.pointerDown(id, c);
+    else if (phase == TouchPoint::Phase::Moved) ui.pointerMove(id, c);
+    else {
+        ui.pointerUp(id, c);
+        fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [&](auto& p) { return p.second == id; }),
+                       fingers_.end());
+    }
+}
+
+void TouchFeed::settle(InputState& in) {
+    auto& touches = in.touches;
+    touches.erase(std::remove_if(touches.begin(), touches.end(),
+                                 [](const TouchPoint& t) {
+                                     return t.phase == TouchPoint::Phase::Ended ||
+                                            t.phase == TouchPoint::Phase::Canceled;
+                                 }),
+                  touches.end());
+    for (TouchPoint& t : touches) t.phase = TouchPoint::Phase::Stationary;
+}
+
 CanvasFit CanvasFit::forWindow(int w, int h) {
     CanvasFit f;
     const float fw = static_cast<float>(std::max(w, 0)), fh = static_cast<float>(std::max(h, 0));

@@ -229,6 +229,21 @@ struct UiItem {
 };
 void collectUi(const Engine& engine, std::vector<UiItem>& out);
 
+// A device's touches, for the window and the page alike: each finger gets our
+// id (1, 2, ...; 0 is the mouse, the lowest free one for a new finger), the
+// touch list in engine.input() follows its phases, and UiEvents hears of it.
+class TouchFeed {
+public:
+    // One finger's event at `pos` (window pixels, y down).
+    void touch(Engine& engine, UiEvents& ui, int64_t finger, TouchPoint::Phase phase, Vec2 pos,
+               const struct CanvasFit& fit);
+    // After a frame has seen them: ended touches go, the rest hold still until they move.
+    static void settle(InputState& in);
+
+private:
+    std::vector<std::pair<int64_t, int>> fingers_;  // device finger -> our id
+};
+
 // Window pixels <-> canvas units for a window of w x h pixels: the canvas is
 // scaled uniformly to fit and centred (letterboxed).
 struct CanvasFit {

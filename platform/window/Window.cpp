@@ -138,7 +138,7 @@ struct Window::Impl {
     bool paused = false;
     bool unfocused = false;
     bool textInputOn = false;
-    std::vector<std::pair<SDL_FingerID, int>> fingers;  // SDL finger -> our touch id
+    TouchFeed touches;
 
     explicit Impl(WindowOptions o) : opt(std::move(o)), renderer(opt.fontPath) {}
 
@@ -180,16 +180,6 @@ struct Window::Impl {
         return CanvasFit::forWindow(w, h);
     }
 
-    int touchId(SDL_FingerID f, bool add) {
-        for (auto& [sdl, id] : fingers)
-            if (sdl == f) return id;
-        if (!add) return -1;
-        int id = 1;
-        while (std::any_of(fingers.begin(), fingers.end(), [&](auto& p) { return p.second == id; })) ++id;
-        fingers.emplace_back(f, id);
-        return id;
-    }
-
     void setPaused(Engine& engine, bool p) {
         if (paused == p) return;
         paused = p;
@@ -201,37 +191,15 @@ struct Window::Impl {
     }
 
     void touch(Engine& engine, UiEvents& ui, const SDL_TouchFingerEvent& e, TouchPoint::Phase phase) {
-        const bool began = phase == TouchPoint::Phase::Began;
-        const int id = touchId(e.fingerId, began);
-        if (id < 0) return;
         int w = 0, h = 0;
         SDL_GetWindowSize(win, &w, &h);
         const Vec2 pos{e.x * static_cast<float>(w), e.y * static_cast<float>(h)};
-        auto& touches = engine.input().touches;
-        auto it = std::find_if(touches.begin(), touches.end(), [&](const TouchPoint& t) { return t.id == id; });
-        if (it == touches.end()) it = touches.insert(touches.end(), TouchPoint{id, phase, pos});
-        it->phase = phase;
-        it->position = pos;
-        const Vec2 c = fit().toCanvas(pos);
-        if (began) ui.pointerDown(id, c);
-        else if (phase == TouchPoint::Phase::Moved) ui.pointerMove(id, c);
-        else {
-            ui.pointerUp(id, c);
-            fingers.erase(std::remove_if(fingers.begin(), fingers.end(), [&](auto& p) { return p.second == id; }),
-                          fingers.end());
-        }
+        touches.touch(engine, ui, static_cast<int64_t>(e.fingerId), phase, pos, fit());
     }
 
     void pump(Engine& engine, UiEvents& ui) {
         // Touches that ended last frame are gone; the rest hold still until they move.
-        auto& touches = engine.input().touches;
-        touches.erase(std::remove_if(touches.begin(), touches.end(),
-                                     [](const TouchPoint& t) {
-                                         return t.phase == TouchPoint::Phase::Ended ||
-                                                t.phase == TouchPoint::Phase::Canceled;
-                                     }),
-                      touches.end());
-        for (TouchPoint& t : touches) t.phase = TouchPoint::Phase::Stationary;
+        TouchFeed::settle(engine.input());
 
         InputState& in = engine.input();
         SDL_Event e;
