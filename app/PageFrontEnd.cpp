@@ -11,6 +11,7 @@
 
 #include "app/FrontEnds.h"
 #include "app/Session.h"
+#include "JiaoBen/Player.h"
 #include "JiaoBen/SaveKeys.h"
 #include "platform/core/Numbers.h"
 #include "platform/page/Page.h"
@@ -63,7 +64,7 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
 }  // namespace app
 
 // What the page's own tests read of a running game, as JSON: the frames run,
-// the kills and coins saved, the enemies on the field, and of the element `name` its label's text and,
+// the kills and coins saved, the enemies on the field, where the craft is, and of the element `name` its label's text and,
 // when shown, where it sits on the canvas in CSS pixels (its centre), so a
 // test taps where a player would.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* idlePageProbe(const char* name) {
@@ -77,6 +78,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* idlePageProbe(const char* name) {
     out = "{\"frames\":" + std::to_string(e.time().frameCount) + ",\"kills\":" + std::to_string(kills) +
           ",\"coins\":" + std::to_string(coins) + ",\"enemies\":" + std::to_string(e.countWithTag("diren")) +
           ",\"scene\":\"" + e.sceneName() + "\"";
+    if (Player* p = Player::player()) {
+        const eng::Vec3 at = p->gameObject().transform().position();
+        out += ",\"craft\":[" + eng::formatGeneral(at.x) + "," + eng::formatGeneral(at.y) + "]";
+    }
     if (name && name[0]) {
         if (eng::GameObject* o = e.find(name))
             if (eng::Label* l = o->getComponent<eng::Label>()) out += ",\"text\":" + app::jsonString(l->text);

@@ -230,3 +230,33 @@ test('back after a while, the network check decides the offline reward: another 
     await removeProfile(dir);
   }
 });
+
+test('a finger dragged on the stick moves the craft, and letting go stops it', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'idleshooter-stick-'));
+  const { context, page, problems } = await open(dir);
+  try {
+    await page.goto(site.url);
+    await tapOn(page, 'KaiShiBUT');
+    await waitFor(async () => (await probe(page))?.craft, { what: 'the craft' });
+    const knob = await waitFor(async () => { const s = await probe(page, 'yaogan'); return s?.x !== undefined && s; },
+      { what: 'the stick' });
+    const from = (await probe(page)).craft;
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
+      { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
+    await touch('touchStart', knob.x, knob.y);
+    for (let i = 1; i <= 10; ++i) await touch('touchMove', knob.x + 4 * i, knob.y - 4 * i);  // up and right
+    await page.waitForTimeout(1000);
+    const moved = (await probe(page)).craft;
+    assert.ok(moved[0] > from[0] && moved[1] > from[1], `the craft went from ${from} to ${moved}`);
+    await touch('touchEnd', 0, 0);
+    await page.waitForTimeout(300);
+    const stopped = (await probe(page)).craft;
+    await page.waitForTimeout(700);
+    assert.deepEqual((await probe(page)).craft, stopped, 'the craft still moves after the finger left');
+    assert.deepEqual(problems, []);
+  } finally {
+    await context.close();
+    await removeProfile(dir);
+  }
+});
