@@ -218,6 +218,8 @@ TEST_F(BossTest, DeathPaysResumesSpawningAndShowsTheToast) {
     zb->shadishu = 5;
     zb->jinbishu = 7;
     zb->lvbaoshi = 9;
+    zb->benjushadi = 3;  // this run's tallies, which the death panel recaps
+    zb->benjujinbi = 4;
     spawner->isBoss = false;
     Boss1& b = boss({300, 900, 0});
     b.bosshp = 0;
@@ -226,6 +228,8 @@ TEST_F(BossTest, DeathPaysResumesSpawningAndShowsTheToast) {
     EXPECT_EQ(zb->shadishu, 105);
     EXPECT_EQ(zb->jinbishu, 1000007);
     EXPECT_EQ(zb->lvbaoshi, 109);
+    EXPECT_EQ(zb->benjushadi, 103);
+    EXPECT_EQ(zb->benjujinbi, 1000004);
     EXPECT_TRUE(spawner->isBoss);
     EXPECT_EQ(toasts(), (std::vector<std::string>{kRewardToast}));
     EXPECT_EQ(countNamed("boss1_boom"), 1);
