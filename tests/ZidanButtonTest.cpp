@@ -1584,7 +1584,9 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
         {"Zhichizuozhe", [](ZidanButton&) {},
          [](const ZidanButton& z, eng::Engine&) { return z.guankancishu == 1 && z.lvbaoshi == 5900; }},
         {"Chongzhijinengfangfa", [](ZidanButton& z) { z.jinenggongjidianshu = 3, z.yiyongJinengdian = 3; },
-         [](const ZidanButton& z, eng::Engine&) { return z.jinenggongjidianshu == 0 && z.yiyongJinengdian == 0; }},
+         [](const ZidanButton& z, eng::Engine& en) {
+             return z.jinenggongjidianshu == 0 && z.yiyongJinengdian == 0 && en.log().contains("申请视频");
+         }},
         {"zhuanshengbaocun", [](ZidanButton& z) { z.direndengji = 10; },
          [](const ZidanButton& z, eng::Engine&) { return z.zhuanshengcishu1 == 1 && z.direndengji == 0; }},
         {"zhuanshengxinxi", [](ZidanButton& z) { z.zhuanshengbaoshizhuanhuan = 10; },
