@@ -194,6 +194,24 @@ TEST_F(AdvertTest, AVideoFailingOnScreenPaysNothingSaysNothingAndIsReplaced) {
     EXPECT_FALSE(zb->rewardVideoAd->disposed());
 }
 
+// A video begun before the scene reloads pays nobody: its manager is gone,
+// and the new one pays only for its own videos, even with a kind chosen.
+TEST_F(AdvertTest, AVideoWatchedAcrossAReloadPaysTheNewManagerNothing) {
+    load();
+    eng::Ref<ZidanButton> before(zb);
+    press("loadRewardVideoVerticalButton");
+    frames(2);
+    ASSERT_TRUE(sim.videoShowing());
+    ASSERT_NO_FATAL_FAILURE(GameFixture::load());
+    ASSERT_FALSE(before) << "the reload made a new manager";
+    zb->Shipinpanduan1();
+    ASSERT_TRUE(sim.endVideo(SimulatedAds::Ending::Reward));
+    frames(3);
+    EXPECT_EQ(sim.rewardsVerified(), 1);
+    EXPECT_EQ(zb->guankancishu, 0);
+    EXPECT_EQ(eng::storeOf(e).getInt("guankancishu", 0), 0);
+}
+
 TEST_F(AdvertTest, WithoutSettingsTheGamePlaysOnWithNoVideos) {
     sim.settings.reset();
     load();
