@@ -163,7 +163,12 @@ TEST_F(BossTest, OnlyATouchHurtsNotTheCraftsSensingArea) {
     ASSERT_EQ(player->diren1.get(), &seen.gameObject()) << "inside the sensing area";
     EXPECT_EQ(player->playHp, 100000);
     e.destroy(seen.gameObject());
-    boss({0, 120, 0});
+    // A touch is nearer than the two radii (108 + 32): exactly 140 apart is none yet.
+    Boss1& edge = boss({0, 140, 0});
+    frames(30);
+    EXPECT_EQ(player->playHp, 100000) << "exactly the two radii apart";
+    e.destroy(edge.gameObject());
+    boss({0, 139, 0});
     frames(30);
     EXPECT_LT(player->playHp, 100000) << "touching ignores the craft's invulnerability";
 }
