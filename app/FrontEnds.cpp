@@ -14,6 +14,7 @@
 #include "app/Series.h"
 #include "app/Session.h"
 #include "JiaoBen/Player.h"
+#include "JiaoBen/SaveKeys.h"
 #include "platform/core/Files.h"
 #include "platform/core/Numbers.h"
 #include "platform/render/Render.h"
@@ -21,6 +22,8 @@
 #include "platform/ui/Ui.h"
 
 namespace app {
+
+using cundang::Cun;
 
 namespace {
 
@@ -43,6 +46,12 @@ std::string storedValue(eng::Store& s, const char* key) {
     if (s.hasInt(key)) return std::to_string(s.getInt(key, 0));
     if (s.hasFloat(key)) return eng::formatFloatRoundTrip(s.getFloat(key, 0));
     return "(not saved)";
+}
+
+// "coins (jin): 12\n": the label names the saved key it shows.
+std::string storedLine(const char* label, eng::Store& s, Cun c) {
+    const char* key = cundang::key(c);
+    return std::string(label) + " (" + key + "): " + storedValue(s, key) + '\n';
 }
 
 }  // namespace
@@ -132,11 +141,9 @@ int runHeadless(const CliOptions& opt, std::istream&, std::ostream& out, std::os
     out << '\n'
         << "enemy level reached: " << record.enemyLevelReached << '\n'
         << "player level reached: " << record.playerLevelReached << '\n'
-        << "coins (jin): " << storedValue(s, "jin") << '\n'
-        << "kills (shadishu): " << storedValue(s, "shadishu") << '\n'
-        << "gems (lvbaoshi): " << storedValue(s, "lvbaoshi") << '\n'
-        << "enemy level (direndengji): " << storedValue(s, "direndengji") << '\n'
-        << "player level (playdengji): " << storedValue(s, "playdengji") << '\n'
+        << storedLine("coins", s, Cun::jin) << storedLine("kills", s, Cun::shadishu)
+        << storedLine("gems", s, Cun::lvbaoshi) << storedLine("enemy level", s, Cun::direndengji)
+        << storedLine("player level", s, Cun::playdengji)
         << "ended: " << (craft && !craft->isdie ? "alive" : "dead") << '\n';
     if (player->collected().empty()) out << "offline reward: none\n";
     for (const std::string& c : player->collected()) out << "offline reward collected: " << c << '\n';

@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "JiaoBen/FaSheQi.h"
+#include "JiaoBen/SaveKeys.h"
 #include "JiaoBen/Player.h"
 #include "JiaoBen/ShuaXin.h"
 #include "JiaoBen/ZidanButton.h"
@@ -16,14 +17,14 @@
 
 namespace app {
 
+using cundang::Cun;
+
 namespace {
 
 constexpr const char* kDeathPanel = "sile";
-// The boss's level; a boss kill raises it (and at the top moves it back
-// one), so any change within one scene is a kill.
-constexpr const char* kBossLevelKey = "xueliang";
 
-int32_t saved(eng::Store& s, const char* key, int32_t otherwise) {
+int32_t saved(eng::Store& s, Cun c, int32_t otherwise) {
+    const char* key = cundang::key(c);
     return s.hasInt(key) ? s.getInt(key, 0) : otherwise;
 }
 
@@ -38,8 +39,10 @@ void Milestone::happened(double at, int times) {
     last = at;
 }
 
+// A boss kill raises the boss's level (and at the top moves it back one),
+// so any change within one scene is a kill.
 int32_t RunRecord::bossLevel(eng::Engine& e) const {
-    return eng::hasStore(e) ? eng::storeOf(e).getInt(kBossLevelKey, 1) : 1;
+    return eng::hasStore(e) ? eng::storeOf(e).getInt(cundang::key(Cun::xueliang), 1) : 1;
 }
 
 void RunRecord::afterFrame(eng::Engine& e, double seconds) {
@@ -144,11 +147,11 @@ SeriesRow RunRecord::takeRow(eng::Engine& e, double t) {
     if (eng::hasStore(e)) {
         // The keys the summary prints, as saved.
         eng::Store& s = eng::storeOf(e);
-        r.coins = saved(s, "jin", r.coins);
-        r.kills = saved(s, "shadishu", r.kills);
-        r.gems = saved(s, "lvbaoshi", r.gems);
-        r.enemyLevel = saved(s, "direndengji", r.enemyLevel);
-        r.playerLevel = saved(s, "playdengji", r.playerLevel);
+        r.coins = saved(s, Cun::jin, r.coins);
+        r.kills = saved(s, Cun::shadishu, r.kills);
+        r.gems = saved(s, Cun::lvbaoshi, r.gems);
+        r.enemyLevel = saved(s, Cun::direndengji, r.enemyLevel);
+        r.playerLevel = saved(s, Cun::playdengji, r.playerLevel);
     }
     if (live && p) {
         r.hp = p->playHp;

@@ -172,6 +172,46 @@ TEST_F(AdvertTest, APressBeforeTheFirstLoadToastsAndOneWhileNotInitialisedCloses
     EXPECT_FALSE(off.videoShowing());
 }
 
+// A video that fails once on screen ends like a closed one: no reward and no
+// hint, which is for a press that showed nothing. The scene keeps one video:
+// loading another lets the old one go.
+TEST_F(AdvertTest, AVideoFailingOnScreenPaysNothingSaysNothingAndIsReplaced) {
+    load();
+    zb->jinenggongjidianshu = 3;
+    zb->yiyongJinengdian = 3;
+    std::shared_ptr<ads::RewardVideoAd> first = zb->rewardVideoAd;
+    ASSERT_TRUE(first);
+    watch("chongzhijinengbt", SimulatedAds::Ending::Error);
+    EXPECT_EQ(sim.rewardsVerified(), 0);
+    EXPECT_EQ(zb->jinenggongjidianshu, 3);
+    EXPECT_EQ(toasts(), std::vector<std::string>{});
+
+    zb->LoadRewardVideoAd(false);
+    frames(60);
+    ASSERT_TRUE(zb->rewardVideoAd);
+    EXPECT_NE(zb->rewardVideoAd, first);
+    EXPECT_TRUE(first->disposed());
+    EXPECT_FALSE(zb->rewardVideoAd->disposed());
+}
+
+// A video begun before the scene reloads pays nobody: its manager is gone,
+// and the new one pays only for its own videos, even with a kind chosen.
+TEST_F(AdvertTest, AVideoWatchedAcrossAReloadPaysTheNewManagerNothing) {
+    load();
+    eng::Ref<ZidanButton> before(zb);
+    press("loadRewardVideoVerticalButton");
+    frames(2);
+    ASSERT_TRUE(sim.videoShowing());
+    ASSERT_NO_FATAL_FAILURE(GameFixture::load());
+    ASSERT_FALSE(before) << "the reload made a new manager";
+    zb->Shipinpanduan1();
+    ASSERT_TRUE(sim.endVideo(SimulatedAds::Ending::Reward));
+    frames(3);
+    EXPECT_EQ(sim.rewardsVerified(), 1);
+    EXPECT_EQ(zb->guankancishu, 0);
+    EXPECT_EQ(eng::storeOf(e).getInt("guankancishu", 0), 0);
+}
+
 TEST_F(AdvertTest, WithoutSettingsTheGamePlaysOnWithNoVideos) {
     sim.settings.reset();
     load();

@@ -163,7 +163,12 @@ TEST_F(BossTest, OnlyATouchHurtsNotTheCraftsSensingArea) {
     ASSERT_EQ(player->diren1.get(), &seen.gameObject()) << "inside the sensing area";
     EXPECT_EQ(player->playHp, 100000);
     e.destroy(seen.gameObject());
-    boss({0, 120, 0});
+    // A touch is nearer than the two radii (108 + 32): exactly 140 apart is none yet.
+    Boss1& edge = boss({0, 140, 0});
+    frames(30);
+    EXPECT_EQ(player->playHp, 100000) << "exactly the two radii apart";
+    e.destroy(edge.gameObject());
+    boss({0, 139, 0});
     frames(30);
     EXPECT_LT(player->playHp, 100000) << "touching ignores the craft's invulnerability";
 }
@@ -218,6 +223,8 @@ TEST_F(BossTest, DeathPaysResumesSpawningAndShowsTheToast) {
     zb->shadishu = 5;
     zb->jinbishu = 7;
     zb->lvbaoshi = 9;
+    zb->benjushadi = 3;  // this run's tallies, which the death panel recaps
+    zb->benjujinbi = 4;
     spawner->isBoss = false;
     Boss1& b = boss({300, 900, 0});
     b.bosshp = 0;
@@ -226,6 +233,8 @@ TEST_F(BossTest, DeathPaysResumesSpawningAndShowsTheToast) {
     EXPECT_EQ(zb->shadishu, 105);
     EXPECT_EQ(zb->jinbishu, 1000007);
     EXPECT_EQ(zb->lvbaoshi, 109);
+    EXPECT_EQ(zb->benjushadi, 103);
+    EXPECT_EQ(zb->benjujinbi, 1000004);
     EXPECT_TRUE(spawner->isBoss);
     EXPECT_EQ(toasts(), (std::vector<std::string>{kRewardToast}));
     EXPECT_EQ(countNamed("boss1_boom"), 1);

@@ -282,6 +282,24 @@ TEST_F(EngineTest, FixedStepSeesTheStepAsDeltaTime) {
     EXPECT_FLOAT_EQ(e.time().deltaTime, 0.05f);
 }
 
+// A capped frame drops its backlog but keeps the part of a step it had
+// begun: that part counts towards the next frame's step. The times are
+// exact in binary so the steps fall on the sums themselves.
+TEST_F(EngineTest, ACappedFrameKeepsOnlyThePartOfAStep) {
+    auto& rec = e.createObject("o").addComponent<Recorder>();
+    e.time().fixedDeltaTime = 0.25f;
+    e.time().maxFixedStepsPerFrame = 2;
+    e.runFrame(1.125f);  // four and a half steps due, two run
+    EXPECT_EQ(rec.fixedUpdates, 2);
+    EXPECT_DOUBLE_EQ(e.time().fixedAccumulator, 0.125);
+    e.runFrame(0.0625f);
+    EXPECT_EQ(rec.fixedUpdates, 2) << "the dropped backlog must not come back";
+    EXPECT_DOUBLE_EQ(e.time().fixedAccumulator, 0.1875);
+    e.runFrame(0.0625f);
+    EXPECT_EQ(rec.fixedUpdates, 3) << "the kept part of a step completes it";
+    EXPECT_DOUBLE_EQ(e.time().fixedAccumulator, 0.0);
+}
+
 namespace {
 class Waiter : public Component {
 public:

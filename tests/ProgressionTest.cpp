@@ -384,6 +384,7 @@ TEST_F(ProgressionTest, ReCreationPricesByStageAndByCount) {
         {"stage 6, twelve made", 6, 12, 13, 1000, 13, 0, 0, 10, nullptr, false},
         {"stage 6, twelve made, short", 6, 12, 13, 999, 12, 13, 999, 10, "提示：再造要1000宝石", false},
         {"stage 6, nine made, short", 6, 9, 10, 999, 9, 10, 999, 10, "提示：再造要1000宝石", false},
+        {"stage 6, ten made, short", 6, 10, 11, 999, 10, 11, 999, 10, "提示：再造要1000宝石", false},
         {"stage 6, eight made, short", 6, 8, 8, 900, 8, 8, 900, 10, "提示：再造要900宝石", false},
     };
     for (const Case& c : cases) {
@@ -406,6 +407,7 @@ TEST_F(ProgressionTest, ReCreationPricesByStageAndByCount) {
         const bool made = c.countAfter != c.count;
         EXPECT_EQ(store().getInt("zhuanshengcishu", -1), made ? c.countAfter : -1);
         EXPECT_EQ(store().getInt("lvbaoshi", -1), made ? c.gemsAfter : -1);
+        EXPECT_EQ(store().getInt("jin", -1), made ? c.coinsAfter : -1);
         EXPECT_EQ(store().getInt("zhuanshengguaiwu", -1), made ? c.goal : -1);
     }
 }

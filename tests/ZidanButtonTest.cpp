@@ -1384,6 +1384,20 @@ TEST_F(ManagerTest, WeaponMenusOpenOnTheNextTickAndCloseThemselves) {
     frames(20, 0.2f);
     EXPECT_EQ(zb->anniu, 3);
     EXPECT_FALSE(shown(zb->wuqixuanzbt));
+
+    // The edge: with quarter-second frames (each a tick, the sums exact) the
+    // menu is open at 29.75 s; the tick that brings the timer to 30 s closes
+    // it, and the next tick hides it.
+    load();
+    zb->gezhongshengji();
+    frames(119, 0.25f);
+    EXPECT_EQ(zb->anniu, 2);
+    EXPECT_FLOAT_EQ(zb->time3, 29.75f);
+    frames(1, 0.25f);
+    EXPECT_EQ(zb->anniu, 3) << "closes when the timer reaches 30 s, not after";
+    EXPECT_FLOAT_EQ(zb->time3, 0.0f);
+    frames(1, 0.25f);
+    EXPECT_FALSE(shown(zb->gezhongshengjibt));
 }
 
 TEST_F(ManagerTest, HiddenSkillPanelWhileThePlayerIsDead) {
@@ -1570,7 +1584,9 @@ TEST_F(ManagerTest, EveryHandlerByNameDoesWhatItsButtonDoes) {
         {"Zhichizuozhe", [](ZidanButton&) {},
          [](const ZidanButton& z, eng::Engine&) { return z.guankancishu == 1 && z.lvbaoshi == 5900; }},
         {"Chongzhijinengfangfa", [](ZidanButton& z) { z.jinenggongjidianshu = 3, z.yiyongJinengdian = 3; },
-         [](const ZidanButton& z, eng::Engine&) { return z.jinenggongjidianshu == 0 && z.yiyongJinengdian == 0; }},
+         [](const ZidanButton& z, eng::Engine& en) {
+             return z.jinenggongjidianshu == 0 && z.yiyongJinengdian == 0 && en.log().contains("申请视频");
+         }},
         {"zhuanshengbaocun", [](ZidanButton& z) { z.direndengji = 10; },
          [](const ZidanButton& z, eng::Engine&) { return z.zhuanshengcishu1 == 1 && z.direndengji == 0; }},
         {"zhuanshengxinxi", [](ZidanButton& z) { z.zhuanshengbaoshizhuanhuan = 10; },
