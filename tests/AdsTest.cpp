@@ -17,6 +17,7 @@
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/SimulatedAds.h"
 #include "platform/core/Engine.h"
+#include "tests/InChild.h"
 
 namespace {
 
@@ -380,27 +381,17 @@ TEST(AdSettings, ASettingsFileThatIsNotARegularFileIsRefusedAtOnce) {
         if (std::string(c.kind) == "pipe") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
         if (std::string(c.kind) == "zero") fs::create_symlink("/dev/zero", file);
         if (std::string(c.kind) == "big") std::ofstream(file) << "# " << std::string(64 << 10, 'x') << "\n";
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            ::alarm(5);
-            const ads::SettingsLoad got = ads::loadSettings("idleshooter", env);
-            std::string said = (got.settings ? "settings; " : "none; ") + got.problem + "\n";
-            for (const std::string& w : got.warnings) said += w;
-            (void)!::write(fds[1], said.data(), said.size());
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        std::string said;
-        char buf[512];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
-        ::close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status)) << "it waited or ran away (signal " << WTERMSIG(status) << ")";
+        bool exited = false;
+        int signal = 0;
+        std::string said = testing_support::sayInChild(
+            [&] {
+                const ads::SettingsLoad got = ads::loadSettings("idleshooter", env);
+                std::string out = (got.settings ? "settings; " : "none; ") + got.problem + "\n";
+                for (const std::string& w : got.warnings) out += w;
+                return out;
+            },
+            5, exited, signal);
+        ASSERT_TRUE(exited) << "it waited or ran away (signal " << signal << ")";
         const std::string warned = said.substr(said.find('\n') + 1);
         said.resize(said.find('\n'));
         EXPECT_EQ(said, "none; ");

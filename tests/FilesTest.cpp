@@ -2,9 +2,10 @@
 // to their bound.
 #include "platform/core/Files.h"
 
+#include "tests/InChild.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -61,27 +62,16 @@ TEST_F(FilesTest, AnythingElseIsRefusedAtOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            ::alarm(5);
-            std::string out = "untouched", err;
-            const bool read = eng::readRegularFile((dir / c.name).string(), c.max, out, err);
-            const std::string said = (read ? "read " : "refused ") + out + ": " + err;
-            (void)!::write(fds[1], said.data(), said.size());
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        std::string said;
-        char buf[256];
-        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
-        ::close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status)) << "it waited (ended by signal " << WTERMSIG(status) << ")";
+        bool exited = false;
+        int signal = 0;
+        const std::string said = testing_support::sayInChild(
+            [&] {
+                std::string out = "untouched", err;
+                const bool read = eng::readRegularFile((dir / c.name).string(), c.max, out, err);
+                return (read ? "read " : "refused ") + out + ": " + err;
+            },
+            5, exited, signal);
+        ASSERT_TRUE(exited) << "it waited (ended by signal " << signal << ")";
         EXPECT_EQ(said, std::string("refused untouched: ") + c.why);
     }
 }
