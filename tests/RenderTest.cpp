@@ -328,6 +328,15 @@ Image32 patterned(int w, int h) {
     return img;
 }
 
+// Two pictures of one size alike to the byte; the first pixel that differs otherwise.
+void expectSamePixels(const Image32& got, const Image32& want) {
+    int wrong = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < got.height; ++y)
+        for (int x = 0; x < got.width; ++x)
+            if (got.at(x, y) != want.at(x, y) && wrong++ == 0) firstX = x, firstY = y;
+    EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
+}
+
 TEST(RasterTest, ConvexShapesLandOnTheBytesOfTheirDistance) {
     auto regular = [](Vec2 c, float r, int n, float turn) {
         std::vector<Vec2> v;
@@ -375,11 +384,7 @@ TEST(RasterTest, ConvexShapesLandOnTheBytesOfTheirDistance) {
         Image32 got = patterned(160, 120), want = got;
         raster::drawConvex(got, c.clip, c.pts.data(), c.pts.size(), st);
         reference::convex(want, c.clip, c.pts, st);
-        int wrong = 0, firstX = -1, firstY = -1;
-        for (int y = 0; y < 120; ++y)
-            for (int x = 0; x < 160; ++x)
-                if (got.at(x, y) != want.at(x, y) && wrong++ == 0) firstX = x, firstY = y;
-        EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
+        expectSamePixels(got, want);
         EXPECT_NE(got.pixels, patterned(160, 120).pixels) << "drew nothing";
     }
 }
@@ -415,11 +420,7 @@ TEST(RasterTest, RoundedRectanglesLandOnTheBytesOfTheirDistance) {
         Image32 got = patterned(160, 120), want = got;
         raster::drawRoundedRect(got, clip, c.x, c.y, c.w, c.h, c.radius, st);
         reference::roundedRect(want, clip, c.x, c.y, c.w, c.h, c.radius, st);
-        int wrong = 0, firstX = -1, firstY = -1;
-        for (int y = 0; y < 120; ++y)
-            for (int x = 0; x < 160; ++x)
-                if (got.at(x, y) != want.at(x, y) && wrong++ == 0) firstX = x, firstY = y;
-        EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
+        expectSamePixels(got, want);
     }
 }
 
@@ -483,9 +484,7 @@ TEST(RasterTest, MasksBlendEveryCoverageAsTheRoundedFormula) {
             for (int x = 0; x < 256 && 13 + x < 269; ++x)
                 reference::blend(want.pixels[size_t(y + 1) * 270 + size_t(13 + x)], paint,
                                  float(mask[size_t(y * 256 + x)]) / 255.0f);
-        int wrong = 0;
-        for (size_t i = 0; i < got.pixels.size(); ++i) wrong += got.pixels[i] != want.pixels[i];
-        EXPECT_EQ(wrong, 0);
+        expectSamePixels(got, want);
     }
 }
 
