@@ -234,6 +234,40 @@ const TextRaster::Glyph* TextRaster::glyph(SizeSlot& s, char32_t codePoint, int 
     return &g;
 }
 
+template <class Inked>
+bool TextRaster::layOut(SizeSlot& s, std::string_view text, int px, bool bold, Need need, int& minX, int& maxX,
+                        Inked&& inked) {
+    const bool kerning = FT_HAS_KERNING(face_);
+    FT_Pos pen = 0;
+    uint32_t prev = 0;
+    minX = maxX = 0;
+    for (size_t i = 0; i < text.size();) {
+        const Glyph* g = glyph(s, nextCodePoint(text, i), px, bold, need);
+        if (!g) return false;
+        if (kerning && prev && g->index) {
+            FT_Vector k;
+            if (!FT_Get_Kerning(face_, prev, g->index, FT_KERNING_DEFAULT, &k)) pen += k.x;
+        }
+        prev = g->index;
+        if (g->width > 0) {
+            const int x = roundPixels(pen) + g->left;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x + g->width);
+            inked(*g, x);
+        }
+        pen += g->advance;
+        maxX = std::max(maxX, roundPixels(pen));
+    }
+    return true;
+}
+
+void TextRaster::setKey(std::string_view text, int px, bool bold) {
+    keyBuf_.assign(text);
+    keyBuf_.push_back('\0');
+    keyBuf_ += std::to_string(px);
+    keyBuf_.push_back(bold ? 'b' : 'r');
+}
+
 bool TextRaster::rasterise(SizeSlot& s, std::string_view text, int px, bool bold, TextBitmap& out) {
     out.width = out.height = 0;
     out.alpha.clear();
@@ -245,38 +279,23 @@ bool TextRaster::rasterise(SizeSlot& s, std::string_view text, int px, bool bold
     placed_.clear();
     scratch_.clear();
     const Need need = cacheOn_ ? Need::Kept : Need::Fresh;
-    const bool kerning = FT_HAS_KERNING(face_);
-    FT_Pos pen = 0;
-    uint32_t prev = 0;
     int minX = 0, maxX = 0;
-    for (size_t i = 0; i < text.size();) {
-        const Glyph* g = glyph(s, nextCodePoint(text, i), px, bold, need);
-        if (!g) return false;
-        if (kerning && prev && g->index) {
-            FT_Vector k;
-            if (!FT_Get_Kerning(face_, prev, g->index, FT_KERNING_DEFAULT, &k)) pen += k.x;
+    const bool laidOut = layOut(s, text, px, bold, need, minX, maxX, [&](const Glyph& g, int x) {
+        Placed p;
+        p.x = x;
+        p.top = s.ascent - g.top;
+        p.width = g.width;
+        p.rows = g.rows;
+        if (need == Need::Kept) {
+            p.kept = g.coverage.data();
+        } else {
+            p.at = scratch_.size();
+            scratch_.resize(p.at + static_cast<size_t>(p.width) * static_cast<size_t>(p.rows));
+            copyCoverage(face_->glyph->bitmap, scratch_.data() + p.at);
         }
-        prev = g->index;
-        if (g->width > 0) {
-            Placed p;
-            p.x = roundPixels(pen) + g->left;
-            p.top = s.ascent - g->top;
-            p.width = g->width;
-            p.rows = g->rows;
-            if (need == Need::Kept) {
-                p.kept = g->coverage.data();
-            } else {
-                p.at = scratch_.size();
-                scratch_.resize(p.at + static_cast<size_t>(p.width) * static_cast<size_t>(p.rows));
-                copyCoverage(face_->glyph->bitmap, scratch_.data() + p.at);
-            }
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x + p.width);
-            placed_.push_back(p);
-        }
-        pen += g->advance;
-        maxX = std::max(maxX, roundPixels(pen));
-    }
+        placed_.push_back(p);
+    });
+    if (!laidOut) return false;
     const int w = maxX - minX, h = s.height;
     out.width = w;
     out.height = h;
@@ -306,10 +325,7 @@ std::shared_ptr<TextBitmap> TextRaster::line(std::string_view text, int px, bool
         auto bm = std::make_shared<TextBitmap>();
         return rasterise(*s, text, px, bold, *bm) ? bm : nullptr;
     }
-    keyBuf_.assign(text);
-    keyBuf_.push_back('\0');
-    keyBuf_ += std::to_string(px);
-    keyBuf_.push_back(bold ? 'b' : 'r');
+    setKey(text, px, bold);
     if (auto it = byKey_.find(keyBuf_); it != byKey_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);
         return it->second->bm;
@@ -331,36 +347,15 @@ int TextRaster::width(std::string_view text, int px, bool bold) {
     if (px < kMinPixels || text.empty()) return 0;
     px = std::min(px, kMaxPixels);
     if (cacheOn_) {
-        keyBuf_.assign(text);
-        keyBuf_.push_back('\0');
-        keyBuf_ += std::to_string(px);
-        keyBuf_.push_back(bold ? 'b' : 'r');
+        setKey(text, px, bold);
         if (auto it = byKey_.find(keyBuf_); it != byKey_.end()) return it->second->bm->width;
     }
     SizeSlot* s = slot(px);
     if (!s) return 0;
-    // The same walk as rasterise, on the glyphs' metrics.
-    const Need need = cacheOn_ ? Need::Kept : Need::Metrics;
-    const bool kerning = FT_HAS_KERNING(face_);
-    FT_Pos pen = 0;
-    uint32_t prev = 0;
+    // The walk rasterise makes, on the glyphs' metrics.
     int minX = 0, maxX = 0;
-    for (size_t i = 0; i < text.size();) {
-        const Glyph* g = glyph(*s, nextCodePoint(text, i), px, bold, need);
-        if (!g) return 0;
-        if (kerning && prev && g->index) {
-            FT_Vector k;
-            if (!FT_Get_Kerning(face_, prev, g->index, FT_KERNING_DEFAULT, &k)) pen += k.x;
-        }
-        prev = g->index;
-        if (g->width > 0) {
-            const int x = roundPixels(pen) + g->left;
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x + g->width);
-        }
-        pen += g->advance;
-        maxX = std::max(maxX, roundPixels(pen));
-    }
+    if (!layOut(*s, text, px, bold, cacheOn_ ? Need::Kept : Need::Metrics, minX, maxX, [](const Glyph&, int) {}))
+        return 0;
     trimGlyphs(*s);
     return maxX - minX;
 }

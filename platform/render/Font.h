@@ -119,7 +119,15 @@ private:
     bool renderGlyph(uint32_t index, int px, bool bold);
     void trimGlyphs(SizeSlot& s);
     void dropGlyphs();
+    // Lays the line out glyph by glyph (kerning, advances, whole pixels) and
+    // calls inked(glyph, x) for each glyph with ink, right after the glyph was
+    // looked up; minX..maxX is the line's extent. False when a glyph fails.
+    template <class Inked>
+    bool layOut(SizeSlot& s, std::string_view text, int px, bool bold, Need need, int& minX, int& maxX,
+                Inked&& inked);
     bool rasterise(SizeSlot& s, std::string_view text, int px, bool bold, TextBitmap& out);
+    // keyBuf_ = the cache key of a line.
+    void setKey(std::string_view text, int px, bool bold);
     void closeFace();
     void evict();
 
