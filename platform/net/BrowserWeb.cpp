@@ -33,7 +33,10 @@ bool httpUrl(const std::string& url) {
     auto starts = [&](const char* p) {
         const std::string s(p);
         if (url.size() < s.size()) return false;
-        return std::equal(s.begin(), s.end(), url.begin(), [](char a, char b) { return a == std::tolower(b); });
+        // ASCII only: a byte of a UTF-8 address is never a letter of the scheme.
+        return std::equal(s.begin(), s.end(), url.begin(), [](char a, char b) {
+            return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+        });
     };
     return starts("http://") || starts("https://");
 }
