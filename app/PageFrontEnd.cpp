@@ -53,7 +53,6 @@ int runWindow(const CliOptions& opt, std::istream&, std::ostream&, std::ostream&
     so.playerAdSettings = false;
     so.playerAudio = true;  // WebAudio, the volume in localStorage
     if (!session.open(so, err) || !session.loadScene(opt.scene.value_or(""), err)) return kExitError;
-    if (!page.renderer().ok()) err << kAppName << ": drawing without text: " << page.renderer().error() << '\n';
     static eng::UiEvents ui(session.engine());
     page.run(session.engine(), ui, [](float dt) { session.run(1, dt); },
              [&err] {

@@ -188,19 +188,12 @@ struct Page::Impl {
     double last = 0;
     double lastPersist = 0;
     bool hidden = false;
-    bool paused = false;
     bool ended = false;
     int cssW = 1, cssH = 1;
 
     explicit Impl(PageOptions o) : opt(std::move(o)), renderer(opt.fontPath) { renderer.setThreads(1); }
 
     CanvasFit fit() const { return CanvasFit::forWindow(cssW, cssH); }
-
-    void setPaused(bool p) {
-        if (paused == p || !engine) return;
-        paused = p;
-        engine->pauseApp(p);
-    }
 
     // One pointer event, handed on as it comes, so that what a press does
     // (a download, a clipboard read, a file chooser) runs within the player's
@@ -257,7 +250,7 @@ struct Page::Impl {
     void frame() {
         if (ended) return;
         const double now = emscripten_get_now() / 1000.0;
-        if (hidden || paused) {
+        if (hidden) {
             last = now;  // the time away is not game time
             return;
         }
@@ -297,12 +290,12 @@ struct Page::Impl {
         if (!engine || ended) return;
         if (hidden) {
             // What the store holds now reaches the browser's storage before the tab sleeps.
-            setPaused(true);
+            engine->pauseApp(true);
             if (eng::hasStore(*engine)) eng::storeOf(*engine).commit();
             pagePersist();
             emscripten_pause_main_loop();
         } else {
-            setPaused(false);
+            engine->pauseApp(false);
             last = emscripten_get_now() / 1000.0;
             emscripten_resume_main_loop();
         }
