@@ -118,18 +118,7 @@ void SheZhi::daochu() {
 
 void SheZhi::daoruwenjian() {
     if (host && host->files) {
-        // The code arrives in a later frame, when this panel may be gone.
-        eng::Ref<SheZhi> self(this);
-        host->files->open(kMaxCodeBytes, [self](bool ok, const std::string& text, const std::string& why) {
-            SheZhi* s = self.get();
-            if (!s) return;
-            if (!ok) {
-                s->engine().log().error("settings: cannot read the chosen file: " + why);
-                s->tell("无法读取所选的文件");
-                return;
-            }
-            s->importCode(text);
-        });
+        host->files->open(kMaxCodeBytes, importWhenRead("the chosen file", "无法读取所选的文件"));
         tell("请选择存档代码文件");
         return;
     }
@@ -153,18 +142,23 @@ void SheZhi::daorujianqieban() {
         tell("没有剪贴板（只在游戏窗口中可用）");
         return;
     }
-    // A page's clipboard answers in a later frame, when this panel may be gone.
+    host->clipboard->getText(importWhenRead("the clipboard", "无法读取剪贴板"));
+}
+
+std::function<void(bool, const std::string&, const std::string&)> SheZhi::importWhenRead(const char* source,
+                                                                                      const char* cannotRead) {
+    // The text may arrive in a later frame (a page's clipboard or file chooser), when this panel may be gone.
     eng::Ref<SheZhi> self(this);
-    host->clipboard->getText([self](bool ok, const std::string& code, const std::string& why) {
+    return [self, source, cannotRead](bool ok, const std::string& code, const std::string& why) {
         SheZhi* s = self.get();
         if (!s) return;
         if (!ok) {
-            if (!why.empty()) s->engine().log().error("settings: cannot read the clipboard: " + why);
-            s->tell("无法读取剪贴板");
+            if (!why.empty()) s->engine().log().error(std::string("settings: cannot read ") + source + ": " + why);
+            s->tell(cannotRead);
             return;
         }
         s->importCode(code);
-    });
+    };
 }
 
 void SheZhi::importCode(const std::string& code) {

@@ -5,6 +5,7 @@
 // game plays on from what was put in.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,10 @@ private:
     void setVolume(int level);
     void showVolume();
     void importCode(const std::string& code);
+    // What reads a code (the clipboard, a chosen file) calls with it: the
+    // import, or `cannotRead` told and what `source` said logged.
+    std::function<void(bool, const std::string&, const std::string&)> importWhenRead(const char* source,
+                                                                                  const char* cannotRead);
     // Loads the game again on the save as it stands now: nothing of the old
     // game's last frame writes over it.
     void reload(const std::string& note);
