@@ -1,6 +1,7 @@
 #include "platform/core/Math.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace eng {
@@ -46,13 +47,19 @@ double reduce(double x, long long& k) {
 }
 
 // atan on |x| <= 1: two halvings of the angle bring it under tan(pi/16), then the series.
+// The series' coefficients (-1)^n / (2n + 1), worked out once by the compiler.
+constexpr auto kAtanTerms = [] {
+    std::array<double, 16> t{};
+    double sign = 1;
+    for (int n = 0; n < 16; ++n, sign = -sign) t[size_t(n)] = sign / static_cast<double>(2 * n + 1);
+    return t;
+}();
+
 double atanUnit(double x) {
     for (int i = 0; i < 2; ++i) x = x / (1.0 + std::sqrt(1.0 + x * x));
     const double x2 = x * x;
-    double t = 0, sign = 1;
-    double terms[16];
-    for (int n = 0; n < 16; ++n, sign = -sign) terms[n] = sign / static_cast<double>(2 * n + 1);
-    for (int n = 15; n >= 0; --n) t = t * x2 + terms[n];
+    double t = 0;
+    for (int n = 15; n >= 0; --n) t = t * x2 + kAtanTerms[size_t(n)];
     return 4.0 * x * t;
 }
 
